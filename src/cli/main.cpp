@@ -1,0 +1,133 @@
+// tgdelta-calc: the measurement window's result computation for scripts and measurement logs.
+//
+//   tgdelta-calc [OPTIONS] C4 R3 [C4_180 R3_180]
+//   tgdelta-calc [OPTIONS] --batch
+//
+// One output line per measurement: "TG<TAB>CX" (with --raw also the stored bytes of both), or
+// "error<TAB>MESSAGE". Exit status 0: all computed; 1: at least one error line; 2: usage error.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/errors.h"
+#include "calc/extended.h"
+#include "calc/phase.h"
+#include "cli/batch.h"
+
+#ifndef TGDELTA_VERSION
+#define TGDELTA_VERSION "0"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tgdelta-calc [OPTIONS] C4 R3 [C4_180 R3_180]\n"
+    "       tgdelta-calc [OPTIONS] --batch\n";
+
+constexpr const char* kHelp =
+    "NAME\n"
+    "    tgdelta-calc - loss tangent and capacitance from the balance readings of a Schering\n"
+    "    bridge\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    tgdelta-calc [OPTIONS] C4 R3 [C4_180 R3_180]\n"
+    "    tgdelta-calc [OPTIONS] --batch\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Computes tg delta in percent and Cx in picofarads exactly as the tgdelta window does.\n"
+    "    C4 is the balance reading of C4 in microfarads, R3 that of R3 in ohms, written as they\n"
+    "    would stand in the window's fields (a negative C4 selects the negative loss tangent).\n"
+    "    Two readings give a single-phase measurement; four give a two-phase measurement\n"
+    "    (0 degree C4 and R3, then 180 degree C4 and R3).\n"
+    "\n"
+    "    Each measurement prints one line: TG<TAB>CX, the texts of the window's result boxes,\n"
+    "    or error<TAB>MESSAGE with the message of the window's error box.\n"
+    "\n"
+    "OPTIONS\n"
+    "    --co 50.7|49.71    standard capacitor Co in pF (default 50.7)\n"
+    "    --r4 3183|318.3    fixed arm R4 in ohms (default 3183)\n"
+    "    --raw              also print the six stored bytes of tg delta (percent) and Cx as\n"
+    "                       12 hex digits each: TG<TAB>CX<TAB>TGHEX<TAB>CXHEX\n"
+    "    --batch            read one measurement a line from standard input, its 2 or 4\n"
+    "                       readings separated by TAB\n"
+    "    --                 end of options: every further argument is a reading\n"
+    "    -h, --help         print this help and exit\n"
+    "    --version          print the version and exit\n"
+    "\n"
+    "    Arguments that begin with \"--\" are options; every other argument is a reading, so\n"
+    "    \"tgdelta-calc -0.5 100\" is a negative C4.\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0  every measurement was computed\n"
+    "    1  at least one measurement gave an error line\n"
+    "    2  the command line itself was wrong (message on standard error)\n"
+    "\n"
+    "EXAMPLES\n"
+    "    $ tgdelta-calc 1.234 1000\n"
+    "    123.40\t161.4\n"
+    "    $ printf '0.012\\t1000\\n0.01\\t0\\n' | tgdelta-calc --batch\n"
+    "    1.20\t161.4\n"
+    "    error\tFloating point division by zero.\n";
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "tgdelta-calc: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tgdelta::FpuReset();
+  tgdelta::BatchOptions options;
+  bool batch = false;
+  std::vector<std::string> readings;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || !(arg.starts_with("--") || arg == "-h")) {
+      readings.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "-h" || arg == "--help") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("tgdelta-calc %s\n", TGDELTA_VERSION);
+      return 0;
+    } else if (arg == "--raw") {
+      options.raw = true;
+    } else if (arg == "--batch") {
+      batch = true;
+    } else if (arg == "--co" || arg == "--r4") {
+      if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a value");
+      const std::string_view value = argv[++i];
+      if (arg == "--co") {
+        if (value != "50.7" && value != "49.71")
+          return UsageError("--co takes 50.7 or 49.71, not \"" + std::string(value) + "\"");
+        options.co50_7 = value == "50.7";
+      } else {
+        if (value != "3183" && value != "318.3")
+          return UsageError("--r4 takes 3183 or 318.3, not \"" + std::string(value) + "\"");
+        options.r4_3183 = value == "3183";
+      }
+    } else {
+      return UsageError("unknown option \"" + std::string(arg) + "\"");
+    }
+  }
+
+  tgdelta::CalcState state;
+  std::string out;
+  if (batch) {
+    if (!readings.empty()) return UsageError("--batch takes no readings on the command line");
+    return tgdelta::RunBatch(stdin, stdout, options, state);
+  }
+  if (readings.size() != 2 && readings.size() != 4)
+    return UsageError("expected 2 or 4 readings, got " + std::to_string(readings.size()));
+  const bool ok = tgdelta::ComputeLine(readings, options, state, out);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian/Ubuntu packages that building, running and testing tgdelta need.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends \
+  cmake make g++ clang libclang-rt-dev pkg-config \
+  libgtest-dev libbenchmark-dev \
+  qt6-base-dev qt6-base-dev-tools libgl-dev \
+  xvfb xauth x11-utils fonts-dejavu-core locales \
+  desktop-file-utils appstream
+# The UI tests run one keystroke under a Russian locale.
+if ! locale -a 2>/dev/null | grep -qi '^ru_RU.utf8$'; then
+  if [ -f /etc/locale.gen ] && grep -q 'ru_RU.UTF-8 UTF-8' /etc/locale.gen; then
+    $SUDO sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  else
+    echo 'ru_RU.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen >/dev/null || $SUDO locale-gen ru_RU.UTF-8 >/dev/null
+fi

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds tgdelta twice (optimised, and unoptimised under AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test of both builds. UI tests run on Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "${TGDELTA_SKIP_DEPS:-0}" != 1 ]; then bash tools/deps.sh; fi
+
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release -j2
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTGDELTA_SANITIZE=ON -DTGDELTA_BENCH=OFF
+cmake --build build/asan -j2
+
+export QT_QPA_PLATFORM=xcb
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/release --output-on-failure -j2 || status=1
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan --output-on-failure -j2 || status=1
+exit $status
