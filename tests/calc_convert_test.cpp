@@ -13,10 +13,24 @@ TEST(TextToNumber, WellFormedTextsKeepTheirValue) {
     const char* text;
     long double value;
   } cases[] = {
-      {"", 0.0L},     {"-", 0.0L},    {"+", 0.0L},       {".", 0.0L},     {"-.", 0.0L},
-      {"   ", 0.0L},  {"  7", 7.0L},  {"5.", 5.0L},      {".5", 0.5L},    {"E5", 0.0L},
-      {"1e5", 1e5L},  {"+3", 3.0L},   {"-12.5", -12.5L}, {"1E+2", 100.0L}, {"25e-1", 2.5L},
-      {"-e5", 0.0L},  {"0.", 0.0L},   {"007", 7.0L},
+      {"", 0.0L},
+      {"-", 0.0L},
+      {"+", 0.0L},
+      {".", 0.0L},
+      {"-.", 0.0L},
+      {"   ", 0.0L},
+      {"  7", 7.0L},
+      {"5.", 5.0L},
+      {".5", 0.5L},
+      {"E5", 0.0L},
+      {"1e5", 1e5L},
+      {"+3", 3.0L},
+      {"-12.5", -12.5L},
+      {"1E+2", 100.0L},
+      {"25e-1", 2.5L},
+      {"-e5", 0.0L},
+      {"0.", 0.0L},
+      {"007", 7.0L},
       {"18446744073709551615", 18446744073709551615.0L},  // 20 digits: exact in extended
   };
   for (const auto& c : cases) {
@@ -28,8 +42,8 @@ TEST(TextToNumber, WellFormedTextsKeepTheirValue) {
 }
 
 TEST(TextToNumber, IllFormedTextsAreNotNumbers) {
-  for (const char* text : {"3-5", "1.5-2", "2.5 ", "- 5", "1e", "1e+", "1.2.3", "abc", "1,5",
-                           "--1", "+-1", "1e5.0", ".e", "5 ", "0x10", "1-", "\t5", "1e-+3"}) {
+  for (const char* text : {"3-5", "1.5-2", "2.5 ", "- 5", "1e", "1e+", "1.2.3", "abc", "1,5", "--1",
+                           "+-1", "1e5.0", ".e", "5 ", "0x10", "1-", "\t5", "1e-+3"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(TextToNumber(text).has_value());
   }
@@ -80,9 +94,9 @@ TEST(TextToNumber, ScalesWithUpToThreePowersInOrder) {
   // 1.234: 1234 divided by 10^3 once, then narrowed: the spec-given bytes of the Real6.
   EXPECT_EQ(ToHex(ReadingValue("1.234")), "81A245B6F31D");
   // 10^600 is 1 * 10^(600 mod 32) * 10^(32*((600/32) mod 16)) * 10^512, each product rounded.
-  const long double expected600 =
-      (1.0L * NearestPowerOfTen(600 % 32)) * NearestPowerOfTen(32 * ((600 / 32) % 16)) *
-      NearestPowerOfTen(512);
+  const long double expected600 = (1.0L * NearestPowerOfTen(600 % 32)) *
+                                  NearestPowerOfTen(32 * ((600 / 32) % 16)) *
+                                  NearestPowerOfTen(512);
   EXPECT_EQ(*TextToNumber("1e600"), expected600);
   const long double expectedMinus600 =
       ((7.0L / NearestPowerOfTen(600 % 32)) / NearestPowerOfTen(32 * ((600 / 32) % 16))) /

@@ -10,8 +10,12 @@
 namespace tgdelta {
 namespace {
 
-Real6 Stored(long double x) { return Narrow(x); }
-Real6 StoredText(const char* text) { return Narrow(std::strtold(text, nullptr)); }
+Real6 Stored(long double x) {
+  return Narrow(x);
+}
+Real6 StoredText(const char* text) {
+  return Narrow(std::strtold(text, nullptr));
+}
 
 TEST(FormatFixed, FixedFormTable) {
   const struct {
@@ -19,18 +23,18 @@ TEST(FormatFixed, FixedFormTable) {
     int decimals;
     const char* text;
   } cases[] = {
-      {Stored(0.125L), 2, "0.13"},          // an exact tie goes away from zero
+      {Stored(0.125L), 2, "0.13"},  // an exact tie goes away from zero
       {Stored(-0.125L), 2, "-0.13"},
       {Stored(100.25L), 1, "100.3"},
       {Stored(100.75L), 1, "100.8"},
-      {StoredText("9.996"), 2, "10.00"},    // carry lengthens the integer part
+      {StoredText("9.996"), 2, "10.00"},  // carry lengthens the integer part
       {StoredText("99.96"), 1, "100.0"},
       {StoredText("0.04"), 1, "0.0"},
-      {StoredText("0.05"), 1, "0.1"},       // the Real6 nearest to 0.05 lies just above it
+      {StoredText("0.05"), 1, "0.1"},  // the Real6 nearest to 0.05 lies just above it
       {StoredText("0.5"), 2, "0.50"},
       {Stored(0.0L), 2, "0.00"},
       {Stored(0.0L), 1, "0.0"},
-      {StoredText("-0.004"), 2, "-0.00"},   // the sign follows the value, not its digits
+      {StoredText("-0.004"), 2, "-0.00"},  // the sign follows the value, not its digits
       {StoredText("-0.04"), 1, "-0.0"},
       {StoredText("2.5"), 2, "2.50"},
       {StoredText("2000"), 1, "2000.0"},

@@ -27,7 +27,8 @@ std::string Exact(Real6 v) {
   const std::size_t point = figure.find('.');
   const int decimals = point == std::string::npos ? 0 : static_cast<int>(figure.size() - point - 1);
   const double want = std::strtod(figure.c_str(), nullptr);
-  if (std::fabs(ToDouble(v) - want) <= std::pow(10.0, -decimals)) return ::testing::AssertionSuccess();
+  if (std::fabs(ToDouble(v) - want) <= std::pow(10.0, -decimals))
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << Exact(v) << " is not " << figure;
 }
 
@@ -42,7 +43,9 @@ PlainReadings Single(std::string c4, std::string r3, bool co50_7 = true, bool r4
 
 // A state whose every value is recognisable, to see what an error leaves untouched.
 const Real6 kMarker = Real6::FromBytes(0x84, 1, 2, 3, 4, 5);
-CalcState Marked() { return {kMarker, kMarker, kMarker}; }
+CalcState Marked() {
+  return {kMarker, kMarker, kMarker};
+}
 
 TEST(CalcPhase, WorkedValuesForEveryChoice) {
   const struct {
@@ -198,7 +201,11 @@ TEST(ComputeResults, TextsOfSingleAndTwoPhaseMeasurements) {
       {Single("-0.001", "0.1"), "-0.00", "1613781.0"},
       {Single("0", "1000"), "0.00", "161.4"},
       // Single-phase mode never reads the 180-degree fields, whatever they hold.
-      {[] { auto r = Two("0.012", "1000", "junk", "junk"); r.twoPhase = false; return r; }(),
+      {[] {
+         auto r = Two("0.012", "1000", "junk", "junk");
+         r.twoPhase = false;
+         return r;
+       }(),
        "1.20", "161.4"},
       // Identical phases give the single-phase texts.
       {Two("0.012", "1000", "0.012", "1000"), "1.20", "161.4"},

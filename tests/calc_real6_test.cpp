@@ -30,8 +30,8 @@ TEST(Real6Narrowing, RoundsTiesAwayFlushesAndKeepsLayout) {
       {"next smaller flushes to zero", false, kBias - 129, 0xFFFFFFFFFF7FFFFFu, "000000000000"},
       {"negative tiny value flushes to a positive zero", true, kBias - 140, 0x8000000000000000u,
        "000000000000"},
-      {"(2 - 2^-40 - 2^-63) * 2^126 is the largest Real6", false, kBias + 126,
-       0xFFFFFFFFFF7FFFFFu, "FFFFFFFFFF7F"},
+      {"(2 - 2^-40 - 2^-63) * 2^126 is the largest Real6", false, kBias + 126, 0xFFFFFFFFFF7FFFFFu,
+       "FFFFFFFFFF7F"},
       {"extended zero", false, 0, 0, "000000000000"},
       {"extended denormal", false, 0, 0x0000000012345678u, "000000000000"},
   };

@@ -16,12 +16,8 @@ struct PlainReadings : Readings {
   bool RadioButton3Checked() const override { return co50_7; }
   bool RadioButton1Checked() const override { return r4_3183; }
   bool CheckBox2Checked() const override { return twoPhase; }
-  std::string C4Text(Phase p) const override {
-    return p == Phase::PhaseZero ? c4Zero : c4Inverted;
-  }
-  std::string R3Text(Phase p) const override {
-    return p == Phase::PhaseZero ? r3Zero : r3Inverted;
-  }
+  std::string C4Text(Phase p) const override { return p == Phase::PhaseZero ? c4Zero : c4Inverted; }
+  std::string R3Text(Phase p) const override { return p == Phase::PhaseZero ? r3Zero : r3Inverted; }
 };
 
 }  // namespace tgdelta::testing

@@ -18,8 +18,8 @@ namespace {
 
 // The three families of powers the scaling multiplies or divides by.
 struct PowerTables {
-  std::array<Extended, 32> units{};     // 10^k,        k = 0..31  (exact up to 10^27)
-  std::array<Extended, 16> thirtytwos{};  // 10^(32 j),   j = 0..15
+  std::array<Extended, 32> units{};        // 10^k,        k = 0..31  (exact up to 10^27)
+  std::array<Extended, 16> thirtytwos{};   // 10^(32 j),   j = 0..15
   std::array<Extended, 10> fivetwelves{};  // 10^(512 j), j = 0..9
   PowerTables() {
     for (int k = 0; k < 32; ++k) units[k] = NearestPowerOfTen(k);
@@ -33,7 +33,9 @@ const PowerTables& Powers() {
   return tables;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // An exponent of ten digits or more is held at this magnitude: far beyond every scaling, so
 // the value is 0 or an overflow as for any |P| >= 5120.
@@ -47,7 +49,9 @@ Extended Scale(Extended v, std::int64_t p) {
     throw EOverflow();
   }
   const PowerTables& t = Powers();
-  const auto apply = [p](Extended x, Extended power) { return p > 0 ? Mul(x, power) : Div(x, power); };
+  const auto apply = [p](Extended x, Extended power) {
+    return p > 0 ? Mul(x, power) : Div(x, power);
+  };
   v = apply(v, t.units[k % 32]);
   if (k >= 32 && (k / 32) % 16 != 0) v = apply(v, t.thirtytwos[(k / 32) % 16]);
   if (k >= 512) v = apply(v, t.fivetwelves[k / 512]);

@@ -48,9 +48,13 @@ Extended Checked(Extended r) {
 
 }  // namespace
 
-Extended Add(Extended a, Extended b) { return Checked(a + b); }
+Extended Add(Extended a, Extended b) {
+  return Checked(a + b);
+}
 
-Extended Mul(Extended a, Extended b) { return Checked(a * b); }
+Extended Mul(Extended a, Extended b) {
+  return Checked(a * b);
+}
 
 Extended Div(Extended a, Extended b) {
   if (b == 0) {

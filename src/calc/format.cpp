@@ -31,8 +31,8 @@ void ExactDigits(double magnitude, int biasedExponent, std::string& integerPart,
                  std::string& fraction) {
   const int fractionDigits = biasedExponent < 168 ? 168 - biasedExponent : 0;
   char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed,
-                                 fractionDigits);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, fractionDigits);
   const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
   const std::size_t point = text.find('.');
   integerPart.assign(text.substr(0, point));
@@ -49,8 +49,7 @@ std::string ExponentForm(double magnitude, bool negative) {
     ++exponent;
   }
   char out[16];
-  std::snprintf(out, sizeof out, "%c%c.%cE+%04d", negative ? '-' : ' ', lead[0], lead[1],
-                exponent);
+  std::snprintf(out, sizeof out, "%c%c.%cE+%04d", negative ? '-' : ' ', lead[0], lead[1], exponent);
   return out;
 }
 

@@ -43,14 +43,15 @@ std::uint64_t Fraction(Real6 r) {
 
 Extended Widen(Real6 r) {
   if (r.IsZero()) return 0.0L;
-  return Compose((r.bytes[5] & 0x80) != 0, static_cast<std::uint16_t>(r.bytes[0] + kExtendedToReal6Bias),
+  return Compose((r.bytes[5] & 0x80) != 0,
+                 static_cast<std::uint16_t>(r.bytes[0] + kExtendedToReal6Bias),
                  (std::uint64_t{1} << 63) | (Fraction(r) << 24));
 }
 
 double ToDouble(Real6 r) {
   if (r.IsZero()) return 0.0;
   const double m = static_cast<double>((std::uint64_t{1} << 39) | Fraction(r));  // exact
-  const double v = std::ldexp(m, r.bytes[0] - 129 - 39);                          // exact
+  const double v = std::ldexp(m, r.bytes[0] - 129 - 39);                         // exact
   return (r.bytes[5] & 0x80) ? -v : v;
 }
 

@@ -35,8 +35,7 @@ void AppendError(const std::string& message, std::string& out) {
 bool ComputeLine(const std::vector<std::string>& readings, const BatchOptions& options,
                  CalcState& state, std::string& out) {
   if (readings.size() != 2 && readings.size() != 4) {
-    AppendError("Expected 2 or 4 fields separated by TAB, found " +
-                    std::to_string(readings.size()),
+    AppendError("Expected 2 or 4 fields separated by TAB, found " + std::to_string(readings.size()),
                 out);
     return false;
   }
