@@ -1,0 +1,79 @@
+// The measurement window Form1 of class TForm1: four reading fields, the two-phase switch, the
+// Co and R4 choices and the two result boxes, wired to the keyboard rules and the computation.
+#pragma once
+
+#include <QScrollArea>
+#include <QWidget>
+
+#include "entry/field.h"
+#include "entry/rules.h"
+#include "ui/controls.h"
+
+namespace tgdelta::ui {
+
+class TForm1 : public QWidget, public EntryWindow {
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+
+  // Controls, in declaration order.
+  TLabel* Label5;
+  TStaticText* StaticText1;
+  TLabel* Label6;
+  TLabel* Label7;
+  TStaticText* StaticText2;
+  TLabel* Label8;
+  TGroupBox* GroupBox1;
+  TLabel* Label4;
+  TLabel* Label2;
+  TEdit* Edit4;
+  TGroupBox* GroupBox2;
+  TLabel* Label1;
+  TLabel* Label3;
+  TEdit* Edit3;
+  TCheckBox* CheckBox2;
+  TEdit* Edit1;
+  TEdit* Edit2;
+  TGroupBox* GroupBox3;
+  TRadioButton* RadioButton3;
+  TRadioButton* RadioButton4;
+  TGroupBox* GroupBox4;
+  TRadioButton* RadioButton1;
+  TRadioButton* RadioButton2;
+
+  // Handlers.
+  void CheckBox2Click(QObject* sender);
+  void BitBtn1Click(QObject* sender);
+  void Edit2KeyPress(TEdit* sender, char& key);
+  void Edit3KeyUp(TEdit* sender, std::uint16_t& key, Qt::KeyboardModifiers shift);
+  void Edit3Exit(TEdit* sender);
+  void GroupBox4Click(QObject* sender);
+
+  // EntryWindow.
+  bool RadioButton3Checked() const override;
+  bool RadioButton1Checked() const override;
+  bool CheckBox2Checked() const override;
+  EditField& Field(int number) const override;
+  void FocusField(EditField& target) override;
+  void SetStaticText1(const std::string& text) override;
+  void SetStaticText2(const std::string& text) override;
+
+  // The client area the controls are placed on, inside the window's scroll area.
+  QWidget* ClientArea() const { return client_; }
+
+ private:
+  void CalcPhase(Phase phase);
+  QScrollArea* scroll_;
+  QWidget* client_;
+};
+
+// The window's caption and the application title.
+extern const char* const kFormCaption;
+extern const char* const kApplicationTitle;
+
+}  // namespace tgdelta::ui
+
+namespace Unit1 {
+// What lives as long as the program besides the window: R3, TanDelta, Cx and InputsReady.
+extern tgdelta::EntryState State;
+extern tgdelta::ui::TForm1* Form1;
+}  // namespace Unit1

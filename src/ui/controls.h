@@ -1,0 +1,124 @@
+// The controls of the measurement window: Qt widgets with the behaviour the window's handlers
+// rely on.
+//  - Every control has a component Name (also its Qt object name) and an integer Tag.
+//  - TEdit: OnKeyPress for every typed character before the field applies it (the handler may
+//    replace it, or refuse it with 0); input-method commits pass the same way. OnKeyUp after
+//    the character was applied, only for a key whose press this field received. OnExit when
+//    the focus goes to another control. The whole text is selected when the field gets the
+//    focus by keyboard or by the Enter navigation, not by a mouse click.
+//  - TRadioButton: OnClick only when the operator checks it; only the checked button of a
+//    group is a tab stop.
+//  - TCheckBox: OnClick when the operator toggles it.
+//  - TGroupBox: OnClick for a mouse click on its own area.
+// Every handler runs under the guarded dispatch.
+#pragma once
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSet>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "entry/field.h"
+
+namespace tgdelta::ui {
+
+class TComponent {
+ public:
+  explicit TComponent(QString name) : name_(std::move(name)) {}
+  const QString& ComponentName() const { return name_; }
+  int ComponentTag() const { return tag_; }
+  void SetComponentTag(int tag) { tag_ = tag; }
+
+ private:
+  QString name_;
+  int tag_ = 0;
+};
+
+class TEdit;
+using TKeyPressEvent = std::function<void(TEdit* sender, char& key)>;
+using TKeyEvent = std::function<void(TEdit* sender, std::uint16_t& key, Qt::KeyboardModifiers)>;
+using TEditNotifyEvent = std::function<void(TEdit* sender)>;
+using TNotifyEvent = std::function<void(QObject* sender)>;
+
+// The Windows-style virtual-key code of a Qt key, as OnKeyUp reports it (13 for both Enter
+// keys). Keys without a code of their own report 0.
+std::uint16_t VirtualKeyOf(int qtKey);
+
+class TEdit : public QLineEdit, public TComponent, public EditField {
+ public:
+  TEdit(const QString& name, QWidget* parent);
+
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
+  TEditNotifyEvent OnExit;
+
+  // EditField: the text as 8-bit characters (UTF-8; everything outside ASCII is foreign to
+  // the rules) with positions counted in those characters.
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+  int SelStart() const override;
+  int SelLength() const override;
+  void DeleteSelection() override;
+  void SetCaret(int position) override;
+  std::string Name() const override;
+  int Tag() const override { return ComponentTag(); }
+  void SetTag(int tag) override { SetComponentTag(tag); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void TypeCharacter(char key);
+  QSet<int> pressedKeys_;
+};
+
+class TLabel : public QLabel, public TComponent {
+ public:
+  TLabel(const QString& name, const QString& caption, QWidget* parent);
+};
+
+class TStaticText : public QLabel, public TComponent {
+ public:
+  TStaticText(const QString& name, QWidget* parent);
+};
+
+class TCheckBox : public QCheckBox, public TComponent {
+ public:
+  TCheckBox(const QString& name, const QString& caption, QWidget* parent);
+  TNotifyEvent OnClick;
+};
+
+class TRadioButton : public QRadioButton, public TComponent {
+ public:
+  TRadioButton(const QString& name, const QString& caption, QWidget* parent);
+  TNotifyEvent OnClick;
+  // The initial check, made at load: raises no OnClick.
+  void SetCheckedAtLoad(bool checked);
+
+ private:
+  void UpdateTabStops();
+};
+
+class TGroupBox : public QGroupBox, public TComponent {
+ public:
+  TGroupBox(const QString& name, const QString& caption, QWidget* parent);
+  TNotifyEvent OnClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool pressed_ = false;
+};
+
+}  // namespace tgdelta::ui
