@@ -1,16 +1,13 @@
 // tgdelta: start-up. The floating-point unit is set up first, then the application with its
 // title, then the one window; the event loop runs until the window is closed.
 #include <QApplication>
-#include <QIcon>
-#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "app/startup.h"
 #include "calc/extended.h"
 #include "ui/Unit1.h"
-#include "ui/dispatch.h"
-#include "ui/icon.h"
 
 namespace {
 
@@ -45,9 +42,7 @@ int main(int argc, char** argv) {
   try {
     QApplication app(argc, argv);
     tgdelta::FpuReset();  // whatever the toolkit's start-up did to the floating-point unit
-    tgdelta::ui::SetApplicationTitle(QString::fromUtf8(tgdelta::ui::kApplicationTitle));
-    QApplication::setWindowIcon(QIcon(QPixmap(tgdelta_xpm)));
-    QApplication::setDesktopFileName(QStringLiteral("tgdelta"));
+    tgdelta::app::InitApplication();
     tgdelta::ui::TForm1 form;
     Unit1::Form1 = &form;
     form.show();

@@ -1,0 +1,94 @@
+// Shared set-up of the window tests: a fresh window, shown and active, keys delivered to the
+// focused control as the keyboard would, and a watchdog over error boxes.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "ui/Unit1.h"
+
+namespace tgdelta::uitest {
+
+// What an error box showed.
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+};
+
+// Watches for modal error boxes while a test acts. Each box that opens is recorded and then
+// closed through the box itself, by `close` (by default a mouse click on OK).
+class BoxWatcher : public QObject {
+ public:
+  using Closer = std::function<void(QMessageBox*)>;
+  explicit BoxWatcher(Closer close = ClickOk) : close_(std::move(close)) {
+    timer_.setInterval(5);
+    connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    timer_.start();
+  }
+  static void ClickOk(QMessageBox* box) {
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  }
+  const QList<SeenBox>& Seen() const { return seen_; }
+
+ private:
+  void Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() || handling_) return;
+    handling_ = true;
+    seen_.append(
+        {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())});
+    close_(box);
+    handling_ = false;
+  }
+  Closer close_;
+  QTimer timer_;
+  QList<SeenBox> seen_;
+  bool handling_ = false;
+};
+
+class WindowFixture {
+ public:
+  void Open() {
+    Unit1::State = EntryState{};
+    form_ = std::make_unique<ui::TForm1>();
+    Unit1::Form1 = form_.get();
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+  void Close() {
+    form_.reset();
+    Unit1::Form1 = nullptr;
+  }
+  ui::TForm1& Form() { return *form_; }
+
+  static QWidget* Focused() { return QApplication::focusWidget(); }
+  // Types each character into whichever control has the focus at that moment.
+  static void Type(const QString& keys) {
+    for (const QChar c : keys) {
+      if (c == '\r') {
+        QTest::keyClick(Focused(), Qt::Key_Return);
+      } else if (c == '\b') {
+        QTest::keyClick(Focused(), Qt::Key_Backspace);
+      } else {
+        QTest::keyClick(Focused(), c.toLatin1());
+      }
+    }
+  }
+  static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Focused(), key, modifiers);
+  }
+  QString Results() const { return form_->StaticText1->text() + "|" + form_->StaticText2->text(); }
+
+ private:
+  std::unique_ptr<ui::TForm1> form_;
+};
+
+}  // namespace tgdelta::uitest
