@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/startup.h"
+#include "app/startup_probe.h"
 #include "calc/extended.h"
 #include "ui/Unit1.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     tgdelta::app::InitApplication();
     tgdelta::ui::TForm1 form;
     Unit1::Form1 = &form;
+    tgdelta::app::StartupProbe::InstallIfAsked(&form);
     form.show();
     return app.exec();
   } catch (const std::exception& e) {

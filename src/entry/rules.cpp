@@ -48,13 +48,14 @@ void FilterKey(EditField& field, char& key) {
 }
 
 void CompleteOnLeave(EditField& field) {
-  std::string text = field.Text();
+  const std::string text = field.Text();
   if (!text.empty() && text[0] == '.') {
-    text.insert(0, "0");
+    field.SetText('0' + text);
   } else if (text.size() >= 2 && text[0] == '-' && text[1] == '.') {
-    text.insert(1, "0");
+    field.SetText("-0" + text.substr(1));
+  } else {
+    field.SetText(text);  // unchanged: the field stays untouched
   }
-  field.SetText(text);
 }
 
 int FieldMark(const std::string& text) {
