@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <limits>
 
 #include "ui/dispatch.h"
 
@@ -105,6 +106,7 @@ std::uint16_t VirtualKeyOf(int qtKey) {
 TEdit::TEdit(const QString& name, QWidget* parent) : QLineEdit(parent), TComponent(name) {
   setObjectName(name);
   setFrame(true);
+  setMaxLength(std::numeric_limits<int>::max());  // no length limit
 }
 
 std::string TEdit::Text() const {
