@@ -157,6 +157,19 @@ TForm1::TForm1(QWidget* parent)
   Label1->setEnabled(false);
   Label3->setEnabled(false);
 
+  // What a screen reader says of each control.
+  Edit2->setAccessibleName(QString::fromUtf8("C4, 0°"));
+  Edit4->setAccessibleName(QString::fromUtf8("R3, 0°"));
+  Edit1->setAccessibleName(QString::fromUtf8("C4, 180°"));
+  Edit3->setAccessibleName(QString::fromUtf8("R3, 180°"));
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+           CheckBox2, RadioButton1, RadioButton2, RadioButton3, RadioButton4})
+    b->setAccessibleName(b->text());
+  for (QGroupBox* g : {GroupBox1, GroupBox2, GroupBox3, GroupBox4})
+    g->setAccessibleName(g->title().trimmed());
+  StaticText1->setAccessibleDescription(QString::fromUtf8("tg δ, %"));
+  StaticText2->setAccessibleDescription(QStringLiteral("Cx, pF"));
+
   // Keyboard focus order: the switch, the 0-degree fields, the 180-degree fields, the checked
   // Co button, the checked R4 button.
   QWidget* const order[] = {CheckBox2,    Edit2,        Edit4,        Edit1,       Edit3,
@@ -254,11 +267,11 @@ void TForm1::FocusField(EditField& target) {
 }
 
 void TForm1::SetStaticText1(const std::string& text) {
-  StaticText1->setText(QString::fromStdString(text));
+  StaticText1->SetCaption(QString::fromStdString(text));
 }
 
 void TForm1::SetStaticText2(const std::string& text) {
-  StaticText2->setText(QString::fromStdString(text));
+  StaticText2->SetCaption(QString::fromStdString(text));
 }
 
 }  // namespace tgdelta::ui

@@ -1,8 +1,13 @@
 #include "ui/controls.h"
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <limits>
 
@@ -154,7 +159,7 @@ void TEdit::TypeCharacter(char key) {
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {
-  pressedKeys_.insert(event->key());
+  pressedKeys_.insert(event->key(), ErrorBoxesOpened());
   if (IsEditingCommand(event)) {  // clipboard and undo: not typed characters
     QLineEdit::keyPressEvent(event);
     return;
@@ -193,9 +198,14 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event) {
 
 void TEdit::keyReleaseEvent(QKeyEvent* event) {
   if (event->isAutoRepeat()) return;
-  // Only the release of a key pressed here: a key pressed in an error box (or in another
-  // control) and released after the focus came back is not this field's.
-  if (!pressedKeys_.remove(event->key())) return;
+  // Only the release of a key pressed here, and not held while an error box opened: a key
+  // pressed in an error box (or in another control) and released after the focus came back
+  // is not this field's.
+  const auto pressed = pressedKeys_.constFind(event->key());
+  if (pressed == pressedKeys_.constEnd()) return;
+  const bool heldOverABox = pressed.value() != ErrorBoxesOpened();
+  pressedKeys_.erase(pressed);
+  if (heldOverABox) return;
   std::uint16_t key = VirtualKeyOf(event->key());
   if (OnKeyUp) Guarded([&] { OnKeyUp(this, key, event->modifiers()); });
 }
@@ -240,6 +250,25 @@ TStaticText::TStaticText(const QString& name, QWidget* parent) : QLabel(parent),
   setLineWidth(1);
   setFocusPolicy(Qt::NoFocus);
   setTextFormat(Qt::PlainText);
+}
+
+void TStaticText::SetCaption(const QString& text) {
+  if (text == this->text()) return;
+  setText(text);
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
+}
+
+void TStaticText::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  const QString figure = text().trimmed();
+  QAction* copy = menu.addAction(QStringLiteral("&Copy"));
+  copy->setObjectName("CopyAction");
+  copy->setEnabled(!figure.isEmpty());
+  connect(copy, &QAction::triggered, this,
+          [figure] { QGuiApplication::clipboard()->setText(figure); });
+  menu.exec(event->globalPos());
+  event->accept();
 }
 
 // ---- TCheckBox ---------------------------------------------------------------------------

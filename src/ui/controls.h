@@ -15,10 +15,10 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSet>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -78,7 +78,7 @@ class TEdit : public QLineEdit, public TComponent, public EditField {
 
  private:
   void TypeCharacter(char key);
-  QSet<int> pressedKeys_;
+  QHash<int, int> pressedKeys_;  // key -> error boxes opened before its press
 };
 
 class TLabel : public QLabel, public TComponent {
@@ -86,9 +86,16 @@ class TLabel : public QLabel, public TComponent {
   TLabel(const QString& name, const QString& caption, QWidget* parent);
 };
 
+// A result box. Its shown text is also its accessible name, so a screen reader speaks the
+// figure, and every change of it is announced. Its context menu offers Copy, without taking
+// the keyboard focus from the field the operator is typing in.
 class TStaticText : public QLabel, public TComponent {
  public:
   TStaticText(const QString& name, QWidget* parent);
+  void SetCaption(const QString& text);
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 class TCheckBox : public QCheckBox, public TComponent {

@@ -31,6 +31,14 @@ QString ShownText(const std::string& message) {
 }
 }  // namespace
 
+namespace {
+int g_errorBoxesOpened = 0;
+}  // namespace
+
+int ErrorBoxesOpened() {
+  return g_errorBoxesOpened;
+}
+
 void SetApplicationTitle(const QString& title) {
   TitleStorage() = title;
 }
@@ -45,6 +53,7 @@ void ShowErrorBox(const std::string& message) {
   box.setObjectName("ErrorBox");
   box.setWindowModality(Qt::ApplicationModal);
   box.setTextFormat(Qt::PlainText);
+  ++g_errorBoxesOpened;
   box.exec();
   if (activeWindow) {
     activeWindow->activateWindow();

@@ -21,4 +21,8 @@ void Guarded(const std::function<void()>& handler);
 // control that had the focus get it back afterwards.
 void ShowErrorBox(const std::string& message);
 
+// How many error boxes have been opened so far. A key held down while a box opened belongs to
+// the box from then on: its release is no field's.
+int ErrorBoxesOpened();
+
 }  // namespace tgdelta::ui
