@@ -70,20 +70,30 @@ class WindowFixture {
   ui::TForm1& Form() { return *form_; }
 
   static QWidget* Focused() { return QApplication::focusWidget(); }
+  // The control the keyboard reaches: after an error box the window gets the focus back from
+  // the window system a moment later.
+  static QWidget* KeyboardTarget() {
+    for (int waited = 0; Focused() == nullptr && waited < 5000; waited += 5) QTest::qWait(5);
+    return Focused();
+  }
   // Types each character into whichever control has the focus at that moment.
   static void Type(const QString& keys) {
     for (const QChar c : keys) {
+      QWidget* target = KeyboardTarget();
+      QVERIFY(target != nullptr);
       if (c == '\r') {
-        QTest::keyClick(Focused(), Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Return);
       } else if (c == '\b') {
-        QTest::keyClick(Focused(), Qt::Key_Backspace);
+        QTest::keyClick(target, Qt::Key_Backspace);
       } else {
-        QTest::keyClick(Focused(), c.toLatin1());
+        QTest::keyClick(target, c.toLatin1());
       }
     }
   }
   static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(Focused(), key, modifiers);
+    QWidget* target = KeyboardTarget();
+    QVERIFY(target != nullptr);
+    QTest::keyClick(target, key, modifiers);
   }
   QString Results() const { return form_->StaticText1->text() + "|" + form_->StaticText2->text(); }
 
