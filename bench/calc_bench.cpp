@@ -38,6 +38,37 @@ void BM_TwoPhaseWithTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoPhaseWithTexts);
 
+// A pasted megabyte of digits: the gathering leaves the extended range after about 4933
+// digits and the overflow is reported without reading the rest.
+void BM_MegabyteOfDigitsOverflows(benchmark::State& state) {
+  const std::string digits(1 << 20, '1');
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(tgdelta::ReadingValue(digits));
+    } catch (const tgdelta::EOverflow&) {
+      tgdelta::FpuReset();
+    }
+  }
+}
+BENCHMARK(BM_MegabyteOfDigitsOverflows)->Unit(benchmark::kMillisecond);
+
+// A pasted megabyte that is not a number, reported by the computation with the text quoted.
+void BM_MegabyteNotANumber(benchmark::State& state) {
+  struct Junk : BenchReadings {
+    std::string junk = std::string(1 << 20, '7') + "-";
+    std::string C4Text(Phase) const override { return junk; }
+  } r;
+  tgdelta::CalcState s;
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(tgdelta::ComputeResults(s, r));
+    } catch (const tgdelta::EConvertError& e) {
+      benchmark::DoNotOptimize(e.Message().size());
+    }
+  }
+}
+BENCHMARK(BM_MegabyteNotANumber)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -41,6 +41,19 @@ void BM_KeystrokeToResults(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeToResults);
 
+// A field holding a pasted megabyte that is not a number: every keystroke in it converts the
+// whole text. Its handlers must still return well within 50 ms.
+void BM_KeystrokeInMegabyteField(benchmark::State& state) {
+  tgdelta::ui::TForm1 form;
+  form.show();
+  QString junk;
+  while (junk.size() < (1 << 20)) junk += "1.5-2 ";
+  form.Edit2->setText(junk);
+  for (auto _ : state) Keystroke(form.Edit2, Qt::Key_End, QString());
+  if (form.Edit2->Tag() != 0) state.SkipWithError("the field was marked");
+}
+BENCHMARK(BM_KeystrokeInMegabyteField)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

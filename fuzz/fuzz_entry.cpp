@@ -62,18 +62,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryField& field = w.Focused();
     if (b >= 0xF0) {  // the switch, the choices, moving the focus, the caret or the selection
       switch (b & 0x0F) {
-        case 0: w.ToggleTwoPhase(); break;
-        case 1: w.co50_7 = !w.co50_7; break;
-        case 2: w.r4_3183 = !w.r4_3183; break;
-        case 3: w.FocusField(w.Field(2)); break;
-        case 4: w.FocusField(w.Field(4)); break;
-        case 5: if (w.twoPhase) w.FocusField(w.Field(1)); break;
-        case 6: if (w.twoPhase) w.FocusField(w.Field(3)); break;
-        case 7: field.SetCaret(0); break;
-        case 8: field.SetCaret(static_cast<int>(field.Text().size())); break;
-        case 9: field.SetCaret(field.SelStart() - 1); break;
-        case 10: field.SelectAll(); break;
-        default: field.Select(field.SelStart() / 2, 1 + (b & 3)); break;
+        case 0:
+          w.ToggleTwoPhase();
+          break;
+        case 1:
+          w.co50_7 = !w.co50_7;
+          break;
+        case 2:
+          w.r4_3183 = !w.r4_3183;
+          break;
+        case 3:
+          w.FocusField(w.Field(2));
+          break;
+        case 4:
+          w.FocusField(w.Field(4));
+          break;
+        case 5:
+          if (w.twoPhase) w.FocusField(w.Field(1));
+          break;
+        case 6:
+          if (w.twoPhase) w.FocusField(w.Field(3));
+          break;
+        case 7:
+          field.SetCaret(0);
+          break;
+        case 8:
+          field.SetCaret(static_cast<int>(field.Text().size()));
+          break;
+        case 9:
+          field.SetCaret(field.SelStart() - 1);
+          break;
+        case 10:
+          field.SelectAll();
+          break;
+        default:
+          field.Select(field.SelStart() / 2, 1 + (b & 3));
+          break;
       }
       if ((b & 0x0F) <= 2) {
         try {
@@ -110,7 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(w.Results() == before && w.state.InputsReady);
       continue;
     }
-    MemoryField& released = w.Field(name == "Edit1" ? 1 : name == "Edit2" ? 2 : name == "Edit3" ? 3 : 4);
+    MemoryField& released = w.Field(name == "Edit1"   ? 1
+                                    : name == "Edit2" ? 2
+                                    : name == "Edit3" ? 3
+                                                      : 4);
     Check(released.Tag() == Mark(released.Text()));
     Check(w.state.InputsReady == tgdelta::ReadinessOf(w));
     if (!w.state.InputsReady) {

@@ -24,7 +24,8 @@ void CheckFixed(tgdelta::Real6 r, int decimals, const std::string& text) {
   Check(negative == (v < 0));
   const std::string body = negative ? text.substr(1) : text;
   const std::size_t point = body.find('.');
-  Check(point != std::string::npos && point >= 1 && body.size() - point - 1 == std::size_t(decimals));
+  Check(point != std::string::npos && point >= 1 &&
+        body.size() - point - 1 == std::size_t(decimals));
   u128 n = 0;  // the text's figure times 10^decimals
   for (char c : body) {
     if (c == '.') continue;
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       // The leading 19 significant digits are the value's own, the rest are zeros.
       char exact[64];
-      const auto end = std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::fixed, 0);
+      const auto end =
+          std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::fixed, 0);
       const std::string digits(exact, end.ptr);
       const std::size_t start = text[0] == '-' ? 1 : 0;
       const std::string shown = text.substr(start, digits.size());

@@ -13,7 +13,7 @@ namespace tgdelta::app {
 void InitApplication() {
   ui::SetApplicationTitle(QString::fromUtf8(ui::kApplicationTitle));
   QApplication::setWindowIcon(QIcon(QPixmap(tgdelta_xpm)));
-  QApplication::setDesktopFileName(QStringLiteral("tgdelta"));
+  QApplication::setDesktopFileName(QStringLiteral("org.tgdelta.tgdelta"));
 }
 
 }  // namespace tgdelta::app
