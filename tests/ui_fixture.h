@@ -3,6 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -94,6 +98,23 @@ class WindowFixture {
     QWidget* target = KeyboardTarget();
     QVERIFY(target != nullptr);
     QTest::keyClick(target, key, modifiers);
+  }
+  // Pastes `text` over the whole text of `field` through its context menu, as with the mouse:
+  // no key is released in the field, so its mark stays as it was.
+  static void PasteWithMouse(QLineEdit* field, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    field->selectAll();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 10),
+                                field->mapToGlobal(QPoint(20, 10)));
+    QApplication::sendEvent(field, &menuEvent);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text().contains("Paste")) paste = a;
+    QVERIFY(paste != nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
   }
   QString Results() const { return form_->StaticText1->text() + "|" + form_->StaticText2->text(); }
 

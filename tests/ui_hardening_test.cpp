@@ -17,25 +17,6 @@ QString AccessibleText(QObject* o, QAccessible::Text t) {
   return iface ? iface->text(t) : QString("<no interface>");
 }
 
-// Pastes `text` into `field` through its context menu, as with the mouse: no key is released
-// in the field, so its mark stays as it was.
-void PasteWithMouse(QLineEdit* field, const QString& text) {
-  QApplication::clipboard()->setText(text);
-  field->selectAll();
-  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 10),
-                              field->mapToGlobal(QPoint(20, 10)));
-  QApplication::sendEvent(field, &menuEvent);
-  QMenu* menu = nullptr;
-  QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
-  for (QAction* a : menu->actions()) {
-    if (a->text().contains("Paste")) {
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-      break;
-    }
-  }
-  QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-}
-
 }  // namespace
 
 class HardeningTest : public QObject {
@@ -136,7 +117,7 @@ class HardeningTest : public QObject {
     F().Edit2->setText("0.5");
     WindowFixture::Key(Qt::Key_End);
     QCOMPARE(w_.Results(), QString("50.00|1613.8"));
-    PasteWithMouse(F().Edit2, junk);
+    WindowFixture::PasteWithMouse(F().Edit2, junk);
     BoxWatcher watcher;
     QTest::mouseClick(F().RadioButton4, Qt::LeftButton, {}, QPoint(8, 8));
     QTRY_COMPARE(watcher.Seen().size(), 1);
@@ -160,7 +141,7 @@ class HardeningTest : public QObject {
       F().Edit4->setFocus(Qt::TabFocusReason);
       WindowFixture::Type("100");
       QCOMPARE(w_.Results(), QString("500.00|1613.8"));
-      PasteWithMouse(F().Edit2, text);
+      WindowFixture::PasteWithMouse(F().Edit2, text);
       BoxWatcher watcher;
       QTest::mouseClick(F().GroupBox3, Qt::LeftButton, {}, QPoint(80, 60));
       QTRY_COMPARE(watcher.Seen().size(), 1);

@@ -312,19 +312,7 @@ class WindowTest : public QObject {
   // A zero R3 pasted with the mouse keeps the old mark; the Co click then divides by zero.
   void pasted_zero_then_choice_divides_by_zero() {
     EnterHalfAndHundred();
-    QApplication::clipboard()->setText("0");
-    F().Edit4->selectAll();
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 10),
-                                F().Edit4->mapToGlobal(QPoint(20, 10)));
-    QApplication::sendEvent(F().Edit4, &menuEvent);
-    QMenu* menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
-    QAction* paste = nullptr;
-    for (QAction* a : menu->actions())
-      if (a->text().contains("Paste")) paste = a;
-    QVERIFY(paste != nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
-    QTRY_COMPARE(F().Edit4->text(), QString("0"));
+    WindowFixture::PasteWithMouse(F().Edit4, "0");
     QCOMPARE(F().Edit4->text(), QString("0"));
     QCOMPARE(F().Edit4->Tag(), 1);
     BoxWatcher watcher;
