@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
-  cmake make g++ clang libclang-rt-dev pkg-config \
+  cmake make g++ clang libclang-rt-dev clang-format pkg-config python3 \
   libgtest-dev libbenchmark-dev \
   qt6-base-dev qt6-base-dev-tools libgl-dev \
   xvfb xauth x11-utils fonts-dejavu-core locales \
