@@ -242,6 +242,20 @@ class WindowTest : public QObject {
     QCOMPARE(w_.Results(), QString("50.00|1613.8"));
   }
 
+  // The switch derives readiness for the new mode: with the 180-degree readings not yet typed a
+  // Co click computes nothing (no division-by-zero box for readings nobody has entered).
+  void switch_on_with_empty_inverted_phase_then_choice() {
+    EnterHalfAndHundred();
+    QTest::mouseClick(F().CheckBox2, Qt::LeftButton, {}, QPoint(8, 8));
+    QCOMPARE(w_.Results(), QString(" | "));
+    BoxWatcher watcher;
+    QTest::mouseClick(F().RadioButton4, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::qWait(20);
+    QCOMPARE(watcher.Seen().size(), 0);
+    QCOMPARE(w_.Results(), QString(" | "));
+    QVERIFY(!Unit1::State.InputsReady);
+  }
+
   void choice_before_the_inputs_are_complete() {
     WindowFixture::Type("5");
     QTest::mouseClick(F().RadioButton2, Qt::LeftButton, {}, QPoint(8, 8));
