@@ -91,7 +91,7 @@ TEST(TextToNumber, PowersOfTenAreTheNearestExtendedValues) {
 }
 
 TEST(TextToNumber, ScalesWithUpToThreePowersInOrder) {
-  // 1.234: 1234 divided by 10^3 once, then narrowed: the spec-given bytes of the Real6.
+  // 1.234: 1234 divided by 10^3 once, then narrowed: the Real6 nearest to 1.234.
   EXPECT_EQ(ToHex(ReadingValue("1.234")), "81A245B6F31D");
   // 10^600 is 1 * 10^(600 mod 32) * 10^(32*((600/32) mod 16)) * 10^512, each product rounded.
   const long double expected600 = (1.0L * NearestPowerOfTen(600 % 32)) *
