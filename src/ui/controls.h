@@ -45,7 +45,7 @@ using TKeyEvent = std::function<void(TEdit* sender, std::uint16_t& key, Qt::Keyb
 using TEditNotifyEvent = std::function<void(TEdit* sender)>;
 using TNotifyEvent = std::function<void(QObject* sender)>;
 
-// The Windows-style virtual-key code of a Qt key, as OnKeyUp reports it (13 for both Enter
+// The virtual-key code of a Qt key, as OnKeyUp reports it (13 for both Enter
 // keys). Keys without a code of their own report 0.
 std::uint16_t VirtualKeyOf(int qtKey);
 
