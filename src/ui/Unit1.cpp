@@ -208,10 +208,6 @@ void TForm1::BitBtn1Click(QObject*) {
   ShowResults(*this, Unit1::State);
 }
 
-void TForm1::CalcPhase(Phase phase) {
-  tgdelta::CalcPhase(Unit1::State.calc, *this, phase);
-}
-
 void TForm1::Edit2KeyPress(TEdit* sender, char& key) {
   FilterKey(*sender, key);
 }

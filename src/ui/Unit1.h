@@ -61,7 +61,6 @@ class TForm1 : public QWidget, public EntryWindow {
   QWidget* ClientArea() const { return client_; }
 
  private:
-  void CalcPhase(Phase phase);
   QScrollArea* scroll_;
   QWidget* client_;
 };
