@@ -11,9 +11,9 @@ using tgdelta::Phase;
 
 struct BenchReadings : tgdelta::Readings {
   bool twoPhase = false;
-  bool RadioButton3Checked() const override { return true; }
-  bool RadioButton1Checked() const override { return true; }
-  bool CheckBox2Checked() const override { return twoPhase; }
+  bool CoIs50_7() const override { return true; }
+  bool R4Is3183() const override { return true; }
+  bool TwoPhaseMode() const override { return twoPhase; }
   std::string C4Text(Phase p) const override { return p == Phase::PhaseZero ? "0.0123" : "0.0131"; }
   std::string R3Text(Phase p) const override { return p == Phase::PhaseZero ? "1000.5" : "998.25"; }
 };

@@ -19,9 +19,9 @@ class MemoryWindow : public EntryWindow {
   std::string staticText1, staticText2;
   EntryState state;
 
-  bool RadioButton3Checked() const override { return co50_7; }
-  bool RadioButton1Checked() const override { return r4_3183; }
-  bool CheckBox2Checked() const override { return twoPhase; }
+  bool CoIs50_7() const override { return co50_7; }
+  bool R4Is3183() const override { return r4_3183; }
+  bool TwoPhaseMode() const override { return twoPhase; }
   MemoryField& Field(int number) const override { return fields_[number - 1]; }
   void FocusField(EditField& target) override {
     MemoryField* next = &static_cast<MemoryField&>(target);

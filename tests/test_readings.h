@@ -13,9 +13,9 @@ struct PlainReadings : Readings {
   bool twoPhase = false;
   std::string c4Zero, r3Zero, c4Inverted, r3Inverted;
 
-  bool RadioButton3Checked() const override { return co50_7; }
-  bool RadioButton1Checked() const override { return r4_3183; }
-  bool CheckBox2Checked() const override { return twoPhase; }
+  bool CoIs50_7() const override { return co50_7; }
+  bool R4Is3183() const override { return r4_3183; }
+  bool TwoPhaseMode() const override { return twoPhase; }
   std::string C4Text(Phase p) const override { return p == Phase::PhaseZero ? c4Zero : c4Inverted; }
   std::string R3Text(Phase p) const override { return p == Phase::PhaseZero ? r3Zero : r3Inverted; }
 };

@@ -18,10 +18,10 @@ constexpr Extended kR4High = 3183.0L;
 }  // namespace
 
 void CalcPhase(CalcState& state, const Readings& readings, Phase phase) {
-  const Real6 co = readings.RadioButton3Checked() ? kCo50_7 : kCo49_71;
+  const Real6 co = readings.CoIs50_7() ? kCo50_7 : kCo49_71;
   const Real6 c4 = ReadingValue(readings.C4Text(phase));
   state.R3 = ReadingValue(readings.R3Text(phase));
-  if (readings.RadioButton1Checked()) {
+  if (readings.R4Is3183()) {
     state.TanDelta = c4;
     const Extended n = Mul(Widen(co), kR4High);  // exact: 40 and 12 significant bits
     state.Cx = Narrow(Div(n, Widen(state.R3)));
@@ -40,7 +40,7 @@ ResultTexts ComputeResults(CalcState& state, const Readings& readings) {
   CalcPhase(state, readings, Phase::PhaseZero);
   const Real6 tanDelta0 = state.TanDelta;
   const Real6 cx0 = state.Cx;
-  if (readings.CheckBox2Checked()) {
+  if (readings.TwoPhaseMode()) {
     CalcPhase(state, readings, Phase::PhaseInverted);
     const Real6 tanDelta180 = state.TanDelta;
     const Real6 cx180 = state.Cx;

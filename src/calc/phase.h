@@ -20,9 +20,12 @@ enum class Phase { PhaseZero, PhaseInverted };
 class Readings {
  public:
   virtual ~Readings() = default;
-  virtual bool RadioButton3Checked() const = 0;  // Co = 50.7 pF, else 49.71 pF
-  virtual bool RadioButton1Checked() const = 0;  // R4 = 3183 ohm, else 318.3 ohm
-  virtual bool CheckBox2Checked() const = 0;     // two-phase measurement
+  // The standard capacitor: Co = 50.7 pF, else 49.71 pF.
+  virtual bool CoIs50_7() const = 0;
+  // The fixed arm: R4 = 3183 ohm, else 318.3 ohm.
+  virtual bool R4Is3183() const = 0;
+  // The two-phase measurement (0 and 180 degrees).
+  virtual bool TwoPhaseMode() const = 0;
   virtual std::string C4Text(Phase phase) const = 0;
   virtual std::string R3Text(Phase phase) const = 0;
 };
@@ -40,7 +43,7 @@ inline constexpr Real6 kCo50_7 = Real6::FromBytes(0x86, 0xCD, 0xCC, 0xCC, 0xCC, 
 inline constexpr Real6 kCo49_71 = Real6::FromBytes(0x86, 0x71, 0x3D, 0x0A, 0xD7, 0x46);
 
 // One phase: stores R3, then TanDelta, then Cx, then (C4 negative) TanDelta again. Reads, once
-// each and in this order: RadioButton3, the C4 text, the R3 text, RadioButton1.
+// each and in this order: the Co choice, the C4 text, the R3 text, the R4 choice.
 // Raises EConvertError for a reading that is not a number, EOverflow, EZeroDivide.
 void CalcPhase(CalcState& state, const Readings& readings, Phase phase);
 

@@ -12,9 +12,9 @@ class ArgumentReadings : public Readings {
  public:
   ArgumentReadings(const std::vector<std::string>& texts, const BatchOptions& options)
       : texts_(texts), options_(options) {}
-  bool RadioButton3Checked() const override { return options_.co50_7; }
-  bool RadioButton1Checked() const override { return options_.r4_3183; }
-  bool CheckBox2Checked() const override { return texts_.size() == 4; }
+  bool CoIs50_7() const override { return options_.co50_7; }
+  bool R4Is3183() const override { return options_.r4_3183; }
+  bool TwoPhaseMode() const override { return texts_.size() == 4; }
   std::string C4Text(Phase phase) const override { return texts_[Index(phase)]; }
   std::string R3Text(Phase phase) const override { return texts_[Index(phase) + 1]; }
 

@@ -66,7 +66,7 @@ int FieldMark(const std::string& text) {
 
 bool ReadinessOf(const EntryWindow& window) {
   const bool zeroPhase = window.Field(2).Tag() == 1 && window.Field(4).Tag() == 1;
-  if (window.CheckBox2Checked())
+  if (window.TwoPhaseMode())
     return zeroPhase && window.Field(1).Tag() == 1 && window.Field(3).Tag() == 1;
   return zeroPhase;
 }
@@ -80,7 +80,7 @@ void KeyReleased(EntryWindow& window, EntryState& state, EditField& sender, std:
       window.FocusField(window.Field(2));
     } else if (name == "Edit2") {
       window.FocusField(window.Field(4));
-    } else if (window.CheckBox2Checked()) {
+    } else if (window.TwoPhaseMode()) {
       if (name == "Edit1") {
         window.FocusField(window.Field(3));
       } else if (name == "Edit4") {

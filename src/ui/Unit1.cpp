@@ -226,13 +226,13 @@ void TForm1::GroupBox4Click(QObject*) {
 
 // ---- EntryWindow -------------------------------------------------------------------------
 
-bool TForm1::RadioButton3Checked() const {
+bool TForm1::CoIs50_7() const {
   return RadioButton3->isChecked();
 }
-bool TForm1::RadioButton1Checked() const {
+bool TForm1::R4Is3183() const {
   return RadioButton1->isChecked();
 }
-bool TForm1::CheckBox2Checked() const {
+bool TForm1::TwoPhaseMode() const {
   return CheckBox2->isChecked();
 }
 

@@ -49,9 +49,9 @@ class TForm1 : public QWidget, public EntryWindow {
   void GroupBox4Click(QObject* sender);
 
   // EntryWindow.
-  bool RadioButton3Checked() const override;
-  bool RadioButton1Checked() const override;
-  bool CheckBox2Checked() const override;
+  bool CoIs50_7() const override;
+  bool R4Is3183() const override;
+  bool TwoPhaseMode() const override;
   EditField& Field(int number) const override;
   void FocusField(EditField& target) override;
   void SetStaticText1(const std::string& text) override;
