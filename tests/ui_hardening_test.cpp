@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/startup.h"
+#include "qt/startup.h"
 #include "ui_fixture.h"
 
 using tgdelta::uitest::BoxWatcher;

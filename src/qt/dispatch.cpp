@@ -1,4 +1,4 @@
-#include "ui/dispatch.h"
+#include "qt/dispatch.h"
 
 #include <QApplication>
 #include <QMessageBox>

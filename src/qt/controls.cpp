@@ -1,4 +1,4 @@
-#include "ui/controls.h"
+#include "qt/controls.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -11,7 +11,7 @@
 #include <QMouseEvent>
 #include <limits>
 
-#include "ui/dispatch.h"
+#include "qt/dispatch.h"
 
 namespace tgdelta::ui {
 
