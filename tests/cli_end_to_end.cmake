@@ -1,4 +1,6 @@
 # Runs the tgdelta-calc binary as a script would: exact standard output and exit status.
+# CALC is the command, its words joined by "|" (an emulator may come before the program).
+string(REPLACE "|" ";" CALC "${CALC}")
 function(expect_run expected_out expected_rc)
   execute_process(COMMAND ${CALC} ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(NOT "${out}" STREQUAL "${expected_out}" OR NOT "${rc}" STREQUAL "${expected_rc}")

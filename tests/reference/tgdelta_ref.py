@@ -7,6 +7,9 @@ from zero). The driver feeds random measurements to `tgdelta-calc --raw --batch`
 every output line with this model, bit for bit.
 
 Usage: tgdelta_ref.py PATH_TO_TGDELTA_CALC [COUNT] [SEED]
+The first argument may hold an emulator before the program, the words joined by "|"
+(wine-run.sh|win64|PREFIX|tgdelta-calc.exe). The output is compared byte for byte, line ends
+included.
 """
 import random
 import subprocess
@@ -251,7 +254,7 @@ def random_reading(rng, negative_ok):
 
 
 def main():
-    calc = sys.argv[1]
+    calc = sys.argv[1].split("|")
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 2000
     rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 1215)
     failures = 0
@@ -264,10 +267,11 @@ def main():
                     fields += [random_reading(rng, True), random_reading(rng, rng.random() < 0.05)]
                 lines.append("\t".join(fields))
                 expected.append(line_of(state, fields, co507, r4high))
-            args = [calc, "--raw", "--batch", "--co", "50.7" if co507 else "49.71",
+            args = calc + ["--raw", "--batch", "--co", "50.7" if co507 else "49.71",
                     "--r4", "3183" if r4high else "318.3"]
-            out = subprocess.run(args, input="\n".join(lines) + "\n", capture_output=True,
-                                 text=True).stdout.split("\n")[:-1]
+            text_in = ("\n".join(lines) + "\n").encode()
+            out = subprocess.run(args, input=text_in, capture_output=True).stdout
+            out = out.decode("utf-8", "replace").split("\n")[:-1]
             if len(out) != len(expected):
                 print("line count %d, expected %d" % (len(out), len(expected)))
                 return 1

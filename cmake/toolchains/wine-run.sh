@@ -1,0 +1,22 @@
+#!/bin/sh
+# Runs a Windows program under wine in a private prefix, quietly and without offering any
+# download:  wine-run.sh win64|win32 PREFIX PROGRAM.exe [ARGUMENTS...]
+# The first run creates the prefix (about 20 s); runs started at the same time wait for it.
+set -e
+arch=$1
+prefix=$2
+shift 2
+export WINEARCH="$arch" WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Command-line texts pass from the Unix side through the locale's character set: UTF-8.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *.UTF-8 | *.utf8) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
+if [ ! -f "$prefix/system.reg" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/system.reg" ]; then wine wineboot --init >/dev/null 2>&1 || true; fi
+  ) 9>"$prefix.lock"
+fi
+exec wine "$@"
