@@ -1,6 +1,5 @@
 #include "win32/controls.h"
 
-#include <commctrl.h>
 #include <imm.h>
 #include <windowsx.h>
 
@@ -14,10 +13,6 @@ namespace tgdelta::win32 {
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
-// The window property that leads from a control's window to the control.
-constexpr wchar_t kControlProperty[] = L"tgdelta.TControl";
-
 std::u16string_view U16(std::wstring_view text) {
   return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
 }
@@ -27,8 +22,8 @@ bool ControlChord() {
   return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
 }
 
-// The character codes that Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z and Ctrl+A give.
-constexpr WPARAM kCopy = 3, kPaste = 22, kCut = 24, kUndo = 26, kSelectAll = 1;
+// The character codes that Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z give.
+constexpr WPARAM kCopy = 3, kPaste = 22, kCut = 24, kUndo = 26;
 
 }  // namespace
 
@@ -53,10 +48,16 @@ std::wstring WindowText(HWND window) {
 
 TControl::~TControl() {
   if (handle_) {
-    RemoveWindowSubclass(handle_, SubclassProc, kSubclassId);
-    RemovePropW(handle_, kControlProperty);
-    DestroyWindow(handle_);
+    HWND window = handle_;
+    Detach();
+    DestroyWindow(window);
   }
+}
+
+void TControl::Detach() {
+  SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+  SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+  handle_ = nullptr;
 }
 
 void TControl::Create(const wchar_t* windowClass, DWORD style, DWORD exStyle,
@@ -66,8 +67,11 @@ void TControl::Create(const wchar_t* windowClass, DWORD style, DWORD exStyle,
       bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   if (!handle_) throw std::runtime_error("the control " + name_ + " cannot be created");
-  SetPropW(handle_, kControlProperty, this);
-  SetWindowSubclass(handle_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  // The window's user data leads back to the control (the system's controls leave it to the
+  // program); the control's procedure goes first and passes on to the class's own.
+  SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  original_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
 }
 
 void TControl::SetTextColour(COLORREF colour, bool system) {
@@ -77,7 +81,8 @@ void TControl::SetTextColour(COLORREF colour, bool system) {
 
 TControl* TControl::FromHandle(HWND window) {
   if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return nullptr;
-  return static_cast<TControl*>(GetPropW(window, kControlProperty));
+  auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return control && control->handle_ == window ? control : nullptr;
 }
 
 bool TControl::ParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -113,17 +118,16 @@ LRESULT TControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TControl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefSubclassProc(handle_, message, wParam, lParam);
+  return CallWindowProcW(original_, handle_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR, DWORD_PTR self) {
-  auto* control = reinterpret_cast<TControl*>(self);
+LRESULT CALLBACK TControl::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  TControl* control = FromHandle(window);
+  if (!control) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, SubclassProc, kSubclassId);
-    RemovePropW(window, kControlProperty);
-    control->handle_ = nullptr;
-    return DefSubclassProc(window, message, wParam, lParam);
+    const WNDPROC original = control->original_;
+    control->Detach();
+    return CallWindowProcW(original, window, message, wParam, lParam);
   }
   // No exception leaves a window procedure: the system's code is between it and the loop.
   LRESULT result = 0;
@@ -236,12 +240,13 @@ LRESULT TEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return result;
     }
     case WM_CHAR:
-      if (ControlChord()) {
-        // The field's own clipboard and undo commands are no typed characters.
+      // With Ctrl held (not AltGr) the system gives control characters only: the field's own
+      // clipboard and undo commands, which are no typed characters, and chords that type
+      // nothing (Ctrl+H would otherwise be a Backspace).
+      if (wParam < 32 && ControlChord()) {
         if (wParam == kCopy || wParam == kPaste || wParam == kCut || wParam == kUndo)
           return Default(message, wParam, lParam);
-        if (wParam == kSelectAll) return 0;  // done at the key's press
-        if (wParam >= 32) return 0;          // a chord types no character
+        return 0;  // Ctrl+A selected all at the key's press
       }
       TypeCharacter(wParam, lParam);
       return 0;
@@ -297,12 +302,13 @@ TStaticText::TStaticText(const std::string& name, HWND parent, int id, RECT boun
 }
 
 void TStaticText::SetCaption(const std::string& text) {
-  const std::wstring wide = ToWide(text);
-  if (wide != WindowText(Handle())) SetWindowTextW(Handle(), wide.c_str());
+  if (text == caption_) return;
+  caption_ = text;
+  SetWindowTextW(Handle(), ToWide(text).c_str());
 }
 
 std::string TStaticText::Caption() const {
-  return FromWide(WindowText(Handle()));
+  return caption_;
 }
 
 // ---- TCheckBox ---------------------------------------------------------------------------

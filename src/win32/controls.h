@@ -65,11 +65,13 @@ class TControl {
   virtual HBRUSH CtlColor(HDC dc);
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Gives the window back its class's own procedure and lets go of it.
+  void Detach();
   std::string name_;
   int tag_ = 0;
   HWND handle_ = nullptr;
+  WNDPROC original_ = nullptr;
   COLORREF colour_ = 0;
   bool systemColour_ = true;
 };
@@ -123,8 +125,12 @@ class TLabel : public TControl {
 class TStaticText : public TControl {
  public:
   TStaticText(const std::string& name, HWND parent, int id, RECT bounds);
+  // Only the program writes the box's text: it keeps a copy, and writes only a change.
   void SetCaption(const std::string& text);
   std::string Caption() const;
+
+ private:
+  std::string caption_;
 };
 
 class TCheckBox : public TControl {
