@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds tgdelta twice (optimised, and unoptimised under AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test of both builds. UI tests run on Xvfb.
+# UndefinedBehaviorSanitizer) and runs every test of both builds. UI tests run on Xvfb. Then
+# the Windows builds, tested under wine (tools/windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${TGDELTA_SKIP_DEPS:-0}" != 1 ]; then bash tools/deps.sh; fi
@@ -22,4 +23,7 @@ status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/release --output-on-failure -j2 || status=1
 ctest --test-dir build/fuzz --output-on-failure -j2 || status=1
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan --output-on-failure -j2 || status=1
+# Windows builds (MinGW-w64, x86_64 and i686): their tests under wine, tgdelta-calc.exe held
+# against build/release's tgdelta-calc, and the two .zip packages.
+bash tools/windows.sh --test || status=1
 exit $status
