@@ -4,7 +4,8 @@
 #   tgdelta_windows_resources(TARGET DESCRIPTION "text" [MANIFEST file.manifest])
 #
 # The program finds its icon as TGDELTA_ICON from resource_ids.h (this folder is on the
-# target's include path).
+# target's include path). Included once, from the top-level CMakeLists.txt.
+include_guard(GLOBAL)
 enable_language(RC)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 

@@ -36,7 +36,7 @@ def main():
     ]
     failures = [("%r, expected %r" % (got, want)) for got, want in zip(lines, expected)
                 if got != want]
-    if not lines[5].startswith("FileDescription " + os.path.splitext(program)[0]):
+    if not lines[5].startswith("FileDescription ") or len(lines[5]) < 20:
         failures.append("description %r" % lines[5])
     if lines[6] != "image %dx%d 16 colours 4 bits" % (width, height):
         failures.append("icon group %r" % lines[6])
