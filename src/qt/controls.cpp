@@ -1,6 +1,5 @@
 #include "qt/controls.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -252,11 +251,10 @@ TStaticText::TStaticText(const QString& name, QWidget* parent) : QLabel(parent),
   setTextFormat(Qt::PlainText);
 }
 
-void TStaticText::SetCaption(const QString& text) {
-  if (text == this->text()) return;
-  setText(text);
-  QAccessibleEvent changed(this, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&changed);
+bool TStaticText::SetCaption(const QString& text) {
+  if (text == this->text()) return false;
+  setText(text);  // the label tells assistive technology of its new name itself
+  return true;
 }
 
 void TStaticText::contextMenuEvent(QContextMenuEvent* event) {
