@@ -43,8 +43,8 @@ char CodeOf(QChar c) {
 
 bool IsEditingCommand(QKeyEvent* event) {
   return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
-         event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Undo) ||
-         event->matches(QKeySequence::Redo) || event->matches(QKeySequence::SelectAll);
+         event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+         event->matches(QKeySequence::SelectAll);
 }
 
 // Keys that move the caret or the selection, or delete forward, without typing a character:

@@ -99,10 +99,11 @@ void ShowErrorBox(const std::string& message) {
   ErrorBox box(QMessageBox::Critical, ApplicationTitle(), ShownText(message), QMessageBox::Ok,
                OwnerWindow());
   box.setObjectName("ErrorBox");
-  // The box sizes itself to its text; a row of the title's width keeps the caption whole.
+  // The box sizes itself to its text; a spacer of the title's width under the button row keeps
+  // the caption whole.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
     grid->addItem(new QSpacerItem(TitleRoom(box.windowTitle()), 0, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+                  grid->rowCount() - 1, 0, 1, grid->columnCount());
   box.setWindowModality(Qt::ApplicationModal);
   box.setTextFormat(Qt::PlainText);
   ++g_errorBoxesOpened;
