@@ -9,8 +9,9 @@ $SUDO apt-get install -y --no-install-recommends \
   cmake make g++ clang libclang-rt-dev clang-format pkg-config python3 \
   libgtest-dev libbenchmark-dev \
   qt6-base-dev qt6-base-dev-tools libgl-dev \
-  xvfb xauth x11-utils fonts-dejavu-core locales \
+  xvfb xauth x11-utils fonts-dejavu-core fonts-liberation2 locales \
   desktop-file-utils appstream dpkg-dev file \
+  dbus-daemon dbus-bin at-spi2-core orca speech-dispatcher openbox xdotool procps \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
 # 32-bit Windows programs run under Debian's i386 wine. Only where the kernel runs 32-bit
 # programs: elsewhere the 32-bit loader cannot start, and Debian's wine command, which prefers

@@ -32,7 +32,8 @@ for arch in x86_64 i686; do
     -DTGDELTA_TESTS=$tests -DTGDELTA_HOST_CALC="$host_calc" >/dev/null
   cmake --build "$tree" -j2
   if [ $run_tests = 1 ]; then
-    ctest --test-dir "$tree" --output-on-failure -j2 || status=1
+    # Budget: the first start creates the wine prefix (20 s and more), the tests take 1-2 min.
+    bash tools/run-tests.sh 300 ctest --test-dir "$tree" || status=1
   fi
 
   # The package: the installed programs, stripped, and the texts with Windows line ends.
