@@ -8,6 +8,7 @@
 
 #include "calc/extended.h"
 #include "form/description.h"
+#include "resource_ids.h"
 #include "win32/Unit1.h"
 #include "win32/application.h"
 #include "win32/controls.h"
@@ -78,8 +79,9 @@ int RunMessageLoop(TForm1& form) {
 
 HICON ApplicationIcon(bool small) {
   const int size = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
-  auto icon = static_cast<HICON>(
-      LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
+  auto icon =
+      static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TGDELTA_ICON),
+                                    IMAGE_ICON, size, size, LR_SHARED));
   return icon ? icon : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
 }
 

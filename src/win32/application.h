@@ -6,7 +6,7 @@
 
 namespace tgdelta::win32 {
 
-// The program's icon MAINICON (large, or small for caption bars).
+// The program's icon (large, or small for caption bars): the icon resource TGDELTA_ICON.
 HICON ApplicationIcon(bool small);
 
 // Registers a window class of the program (its icon, the arrow cursor, the face colour as
