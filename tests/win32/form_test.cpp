@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "driver.h"
 #include "form/description.h"
 #include "win32/Unit1.h"
 #include "win32/control_ids.h"
@@ -16,21 +17,9 @@ class Form : public ::testing::Test {
  protected:
   void SetUp() override { form_ = std::make_unique<TForm1>(nullptr); }
   HWND Control(std::string_view name) const {
-    HWND found = nullptr;
-    struct Search {
-      int id;
-      HWND* found;
-    } search{ControlId(name), &found};
-    EnumChildWindows(
-        form_->Handle(),
-        [](HWND w, LPARAM data) -> BOOL {
-          auto& s = *reinterpret_cast<Search*>(data);
-          if (GetDlgCtrlID(w) != s.id) return TRUE;
-          *s.found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return found;
+    for (HWND w : win32test::Children(form_->Handle()))
+      if (GetDlgCtrlID(w) == ControlId(name)) return w;
+    return nullptr;
   }
   std::unique_ptr<TForm1> form_;
 };
