@@ -145,6 +145,20 @@ TEST_F(Form, FieldTextAndSelectionInBytes) {
   EXPECT_EQ(field.SelLength(), 4);
 }
 
+// The system's accessibility names a field by the label before it in the order of windows.
+TEST_F(Form, EachReadingFieldFollowsItsOwnLabel) {
+  for (const form::Control& c : form::Controls()) {
+    if (c.cls != form::ControlClass::TEdit) continue;
+    SCOPED_TRACE(std::string(c.name));
+    HWND label = GetWindow(Control(c.name), GW_HWNDPREV);
+    ASSERT_NE(label, nullptr);
+    std::wstring caption = WindowText(label);
+    caption.erase(0, caption.find_first_not_of(L' '));
+    // "R3, 0°" is the field's accessible name: its label reads "R3".
+    EXPECT_EQ(ToWide(c.accessibleName).substr(0, caption.size() + 1), caption + L",");
+  }
+}
+
 TEST_F(Form, ResultBoxesAndTheSwitchThroughTheFormView) {
   form_->SetStaticText1("1.20");
   form_->SetStaticText2("161.4");
