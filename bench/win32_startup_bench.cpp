@@ -1,8 +1,8 @@
 // Start-up of tgdelta.exe against the bare window with the same controls, both under the same
 // system (wine here): time from CreateProcess to the first paint of the window (the window is
 // shown and its queue holds nothing more to paint, to post or to read), and time from a close
-// request to the end of the process. The two programs run interleaved; medians and their ratio
-// are printed.
+// request to the end of the process. The two programs run interleaved, in alternating order;
+// medians, fastest runs and their ratios are printed.
 // Usage: win32_startup_bench TGDELTA.EXE BARE_WINDOW.EXE [RUNS]
 #include <windows.h>
 
@@ -111,7 +111,9 @@ int main(int argc, char** argv) {
   std::vector<double> appPaint, barePaint, appExit, bareExit;
   for (int i = 0; i < runs; ++i) {
     Sample a, b;
-    if (!RunOnce(app, a) || !RunOnce(bare, b)) {
+    // Which program starts first alternates: a start right after another's end may pay for it.
+    const bool appFirst = i % 2 == 0;
+    if (!(appFirst ? RunOnce(app, a) && RunOnce(bare, b) : RunOnce(bare, b) && RunOnce(app, a))) {
       std::fprintf(stderr, "run %d failed\n", i);
       return 1;
     }
@@ -125,6 +127,10 @@ int main(int argc, char** argv) {
   std::printf("runs: %d each, interleaved\n", runs);
   std::printf("start to first paint, median: tgdelta %.1f ms, bare window %.1f ms, ratio %.3f\n",
               ap, bp, ap / bp);
+  const double af = *std::min_element(appPaint.begin(), appPaint.end());
+  const double bf = *std::min_element(barePaint.begin(), barePaint.end());
+  std::printf("start to first paint, fastest: tgdelta %.1f ms, bare window %.1f ms, ratio %.3f\n",
+              af, bf, af / bf);
   std::printf("close to process end, median: tgdelta %.1f ms, bare window %.1f ms\n", ae, be);
   return 0;
 }

@@ -28,23 +28,33 @@ HFONT CreateFontOf(const form::Font& f) {
                      DEFAULT_PITCH | FF_DONTCARE, ToWide(f.face).c_str());
 }
 
-std::unique_ptr<TControl> CreateControl(const form::Control& c, HWND parent, int id) {
-  const RECT bounds{c.left, c.top, c.left + c.width, c.top + c.height};
+std::unique_ptr<TControl> CreateControl(const form::Control& c, HWND parent, int id, HFONT font) {
+  RECT bounds{c.left, c.top, c.left + c.width, c.top + c.height};
+  if (c.autoSize) {
+    // A label takes the size of its caption.
+    const SIZE size = TLabel::CaptionSize(std::string(c.caption), font);
+    bounds.right = c.left + size.cx;
+    bounds.bottom = c.top + size.cy;
+  }
+  // The initial state of the description, as the window's styles.
+  const DWORD state =
+      (c.visible ? WS_VISIBLE : 0) | (c.enabled ? 0 : WS_DISABLED) | (c.tabStop ? WS_TABSTOP : 0);
+  const Placement place{parent, id, bounds, state};
   const std::string name(c.name);
   const std::string caption(c.caption);
   switch (c.cls) {
     case form::ControlClass::TLabel:
-      return std::make_unique<TLabel>(name, caption, parent, id, bounds);
+      return std::make_unique<TLabel>(name, caption, place);
     case form::ControlClass::TStaticText:
-      return std::make_unique<TStaticText>(name, parent, id, bounds);
+      return std::make_unique<TStaticText>(name, place);
     case form::ControlClass::TEdit:
-      return std::make_unique<TEdit>(name, parent, id, bounds);
+      return std::make_unique<TEdit>(name, place);
     case form::ControlClass::TCheckBox:
-      return std::make_unique<TCheckBox>(name, caption, parent, id, bounds);
+      return std::make_unique<TCheckBox>(name, caption, place);
     case form::ControlClass::TRadioButton:
-      return std::make_unique<TRadioButton>(name, caption, parent, id, bounds);
+      return std::make_unique<TRadioButton>(name, caption, place);
     case form::ControlClass::TGroupBox:
-      return std::make_unique<TGroupBox>(name, caption, parent, id, bounds);
+      return std::make_unique<TGroupBox>(name, caption, place);
   }
   throw std::logic_error("unknown control class");
 }
@@ -69,24 +79,18 @@ TForm1::TForm1(HWND owner) {
   int id = kFirstControlId;
   for (const form::Control& c : form::Controls()) {
     HWND parent = c.parent == window.name ? handle_ : Control(c.parent)->Handle();
-    std::unique_ptr<TControl> control = CreateControl(c, parent, id++);
     HFONT& font = fonts[c.font->id];
     if (!font) {
       font = CreateFontOf(*c.font);
       fonts_.push_back(font);
     }
+    std::unique_ptr<TControl> control = CreateControl(c, parent, id++, font);
     HWND h = control->Handle();
     SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     const form::Colour& colour = c.font->colour;
     control->SetTextColour(RGB(colour.red, colour.green, colour.blue), colour.systemWindowText);
-    if (auto* label = dynamic_cast<TLabel*>(control.get()); label && c.autoSize)
-      label->FitToCaption(font);
-    if (auto* radio = dynamic_cast<TRadioButton*>(control.get()))
-      radio->SetCheckedAtLoad(c.checked);
-    if (c.checked && dynamic_cast<TCheckBox*>(control.get()))
-      SendMessageW(h, BM_SETCHECK, BST_CHECKED, 0);
-    if (!c.enabled) EnableWindow(h, FALSE);
-    if (!c.visible) ShowWindow(h, SW_HIDE);
+    // The initial checks raise no OnClick (only the operator's do).
+    if (c.checked) SendMessageW(h, BM_SETCHECK, BST_CHECKED, 0);
     controls_.emplace(std::string(c.name), control.get());
     owned_.push_back(std::move(control));
   }
@@ -299,6 +303,8 @@ void TForm1::UpdateScrollBars() {
   const int fullHeight =
       client.bottom + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
   const bool fits = fullWidth >= extent[0] && fullHeight >= extent[1];
+  if (fits && !(style & (WS_HSCROLL | WS_VSCROLL)) && scrolled_.x == 0 && scrolled_.y == 0)
+    return;  // all in view, nothing scrolled, no bars: nothing to do
   const int page[2] = {fits ? fullWidth : client.right, fits ? fullHeight : client.bottom};
   const int bars[2] = {SB_HORZ, SB_VERT};
   for (int k = 0; k < 2; ++k) {

@@ -64,10 +64,18 @@ HWND CreateApplicationWindow(const std::wstring& title) {
                          y, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
-int RunMessageLoop(TForm1& form) {
+int RunMessageLoop(TForm1& form, HWND application) {
   MSG message;
   BOOL got;
-  while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+  bool entryShown = false;
+  for (;;) {
+    // The task-bar entry appears once the window has painted itself and nothing waits: the
+    // window comes first.
+    if (!entryShown && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+      ShowWindow(application, SW_SHOWNOACTIVATE);
+      entryShown = true;
+    }
+    if ((got = GetMessageW(&message, nullptr, 0, 0)) <= 0) break;
     if (form.IsDialogKey(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -124,9 +132,7 @@ int RunApplication(int&, char**) {
       win32::TForm1 form(application);
       Unit1::Form1 = &form;
       form.Show();
-      // The task-bar entry appears once the window stands (and without taking its activation).
-      ShowWindow(application, SW_SHOWNOACTIVATE);
-      status = win32::RunMessageLoop(form);
+      status = win32::RunMessageLoop(form, application);
       Unit1::Form1 = nullptr;
     }
     win32::SetApplicationWindow(nullptr);

@@ -76,11 +76,12 @@ void TControl::Detach() {
 }
 
 void TControl::Create(const wchar_t* windowClass, DWORD style, DWORD exStyle,
-                      const std::string& caption, HWND parent, int id, RECT bounds) {
+                      const std::string& caption, const Placement& place) {
+  const RECT& r = place.bounds;
   handle_ = CreateWindowExW(
-      exStyle, windowClass, ToWide(caption).c_str(), style | WS_CHILD, bounds.left, bounds.top,
-      bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+      exStyle, windowClass, ToWide(caption).c_str(), style | place.state | WS_CHILD, r.left, r.top,
+      r.right - r.left, r.bottom - r.top, place.parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(place.id)), GetModuleHandleW(nullptr), nullptr);
   if (!handle_) throw std::runtime_error("the control " + name_ + " cannot be created");
   // The window's user data leads back to the control (the system's controls leave it to the
   // program); the control's procedure goes first and passes on to the class's own.
@@ -156,9 +157,8 @@ LRESULT CALLBACK TControl::ControlProc(HWND window, UINT message, WPARAM wParam,
 
 // ---- TEdit -------------------------------------------------------------------------------
 
-TEdit::TEdit(const std::string& name, HWND parent, int id, RECT bounds) : TControl(name) {
-  Create(L"EDIT", WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, "", parent,
-         id, bounds);
+TEdit::TEdit(const std::string& name, const Placement& place) : TControl(name) {
+  Create(L"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, "", place);
   SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);  // no length limit
 }
 
@@ -317,32 +317,28 @@ LRESULT TEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- TLabel, TStaticText -----------------------------------------------------------------
 
-TLabel::TLabel(const std::string& name, const std::string& caption, HWND parent, int id,
-               RECT bounds)
+TLabel::TLabel(const std::string& name, const std::string& caption, const Placement& place)
     : TControl(name) {
-  Create(L"STATIC", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, caption, parent, id, bounds);
+  Create(L"STATIC", SS_LEFT | SS_NOPREFIX, 0, caption, place);
 }
 
-void TLabel::FitToCaption(HFONT font) {
-  HDC dc = GetDC(Handle());
+SIZE TLabel::CaptionSize(const std::string& caption, HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
-  const std::wstring caption = WindowText(Handle());
+  const std::wstring text = ToWide(caption);
   SIZE size{};
-  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
-  ReleaseDC(Handle(), dc);
-  SetWindowPos(Handle(), nullptr, 0, 0, size.cx, metrics.tmHeight,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  DeleteDC(dc);
+  return {size.cx, metrics.tmHeight};
 }
 
-TStaticText::TStaticText(const std::string& name, HWND parent, int id, RECT bounds)
-    : TControl(name) {
+TStaticText::TStaticText(const std::string& name, const Placement& place) : TControl(name) {
   // A figure wider than the box ends in an ellipsis; its text (what a screen reader says, what
   // Copy takes) stays whole. SS_NOTIFY: the box takes the mouse for its context menu.
-  Create(L"STATIC", WS_VISIBLE | SS_CENTER | SS_SUNKEN | SS_NOPREFIX | SS_ENDELLIPSIS | SS_NOTIFY,
-         0, "", parent, id, bounds);
+  Create(L"STATIC", SS_CENTER | SS_SUNKEN | SS_NOPREFIX | SS_ENDELLIPSIS | SS_NOTIFY, 0, "", place);
 }
 
 LRESULT TStaticText::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -381,10 +377,9 @@ std::string TStaticText::Caption() const {
 
 // ---- TCheckBox ---------------------------------------------------------------------------
 
-TCheckBox::TCheckBox(const std::string& name, const std::string& caption, HWND parent, int id,
-                     RECT bounds)
+TCheckBox::TCheckBox(const std::string& name, const std::string& caption, const Placement& place)
     : TControl(name) {
-  Create(L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, caption, parent, id, bounds);
+  Create(L"BUTTON", BS_AUTOCHECKBOX, 0, caption, place);
 }
 
 bool TCheckBox::Checked() const {
@@ -397,18 +392,14 @@ void TCheckBox::Notify(WORD code) {
 
 // ---- TRadioButton ------------------------------------------------------------------------
 
-TRadioButton::TRadioButton(const std::string& name, const std::string& caption, HWND parent, int id,
-                           RECT bounds)
+TRadioButton::TRadioButton(const std::string& name, const std::string& caption,
+                           const Placement& place)
     : TControl(name) {
-  Create(L"BUTTON", WS_VISIBLE | BS_RADIOBUTTON, 0, caption, parent, id, bounds);
+  Create(L"BUTTON", BS_RADIOBUTTON, 0, caption, place);
 }
 
 bool TRadioButton::Checked() const {
   return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void TRadioButton::SetCheckedAtLoad(bool checked) {
-  if (checked) Check();
 }
 
 void TRadioButton::Check() {
@@ -456,10 +447,9 @@ LRESULT TRadioButton::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- TGroupBox ---------------------------------------------------------------------------
 
-TGroupBox::TGroupBox(const std::string& name, const std::string& caption, HWND parent, int id,
-                     RECT bounds)
+TGroupBox::TGroupBox(const std::string& name, const std::string& caption, const Placement& place)
     : TControl(name) {
-  Create(L"BUTTON", WS_VISIBLE | BS_GROUPBOX, WS_EX_CONTROLPARENT, caption, parent, id, bounds);
+  Create(L"BUTTON", BS_GROUPBOX, WS_EX_CONTROLPARENT, caption, place);
 }
 
 LRESULT TGroupBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

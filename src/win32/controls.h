@@ -38,6 +38,15 @@ std::wstring WindowText(HWND window);
 // Puts a text on the clipboard.
 void CopyToClipboard(HWND owner, std::wstring_view text);
 
+// Where and how a control starts: its parent window, control ID, place, and its initial state
+// as window styles (WS_VISIBLE, WS_DISABLED, WS_TABSTOP).
+struct Placement {
+  HWND parent;
+  int id;
+  RECT bounds;
+  DWORD state;
+};
+
 class TControl {
  public:
   explicit TControl(std::string name) : name_(std::move(name)) {}
@@ -63,7 +72,7 @@ class TControl {
  protected:
   // Creates the system window and attaches the control to it.
   void Create(const wchar_t* windowClass, DWORD style, DWORD exStyle, const std::string& caption,
-              HWND parent, int id, RECT bounds);
+              const Placement& place);
   virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
   // A notification code of WM_COMMAND sent by this control to its parent.
@@ -90,7 +99,7 @@ using TNotifyEvent = std::function<void(TControl* sender)>;
 
 class TEdit : public TControl, public EditField {
  public:
-  TEdit(const std::string& name, HWND parent, int id, RECT bounds);
+  TEdit(const std::string& name, const Placement& place);
 
   TKeyPressEvent OnKeyPress;
   TKeyEvent OnKeyUp;
@@ -124,15 +133,15 @@ class TEdit : public TControl, public EditField {
 
 class TLabel : public TControl {
  public:
-  // A label sizes itself to its caption when `autoSize` is set.
-  TLabel(const std::string& name, const std::string& caption, HWND parent, int id, RECT bounds);
-  void FitToCaption(HFONT font);
+  TLabel(const std::string& name, const std::string& caption, const Placement& place);
+  // The size a caption takes in a font: its width, and the font's character height.
+  static SIZE CaptionSize(const std::string& caption, HFONT font);
 };
 
 // A result box: centred text in a sunken frame, no focus.
 class TStaticText : public TControl {
  public:
-  TStaticText(const std::string& name, HWND parent, int id, RECT bounds);
+  TStaticText(const std::string& name, const Placement& place);
   // Only the program writes the box's text: it keeps a copy, and writes only a change.
   void SetCaption(const std::string& text);
   std::string Caption() const;
@@ -147,7 +156,7 @@ class TStaticText : public TControl {
 
 class TCheckBox : public TControl {
  public:
-  TCheckBox(const std::string& name, const std::string& caption, HWND parent, int id, RECT bounds);
+  TCheckBox(const std::string& name, const std::string& caption, const Placement& place);
   TNotifyEvent OnClick;
   bool Checked() const;
 
@@ -157,12 +166,9 @@ class TCheckBox : public TControl {
 
 class TRadioButton : public TControl {
  public:
-  TRadioButton(const std::string& name, const std::string& caption, HWND parent, int id,
-               RECT bounds);
+  TRadioButton(const std::string& name, const std::string& caption, const Placement& place);
   TNotifyEvent OnClick;
   bool Checked() const;
-  // The initial check, made at load: raises no OnClick.
-  void SetCheckedAtLoad(bool checked);
 
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -176,7 +182,7 @@ class TRadioButton : public TControl {
 
 class TGroupBox : public TControl {
  public:
-  TGroupBox(const std::string& name, const std::string& caption, HWND parent, int id, RECT bounds);
+  TGroupBox(const std::string& name, const std::string& caption, const Placement& place);
   TNotifyEvent OnClick;
 
  protected:
