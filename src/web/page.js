@@ -1,0 +1,632 @@
+// The measurement window in the browser. Builds the window's controls from its description (the
+// same one the desktop window is built from) and routes the browser's events to the window's
+// handlers in the WebAssembly module: typed characters through the key filter, key releases,
+// the leave rule, the switch and the choices. The module calls back through `toolkit` to read
+// and change the controls.
+'use strict';
+
+(function () {
+  const kForeign = 0x1a; // the code of a typed character beyond 8 bits: no rule accepts it
+  const kBackspace = 8;
+  const kEnter = 13;
+  const kEscape = 27;
+  const kDelete = 127; // what Ctrl+Backspace types
+  const kLongestShownMessage = 2000; // a longer message shows its beginning and its end
+
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+
+  let M = null; // the module
+  let description = null;
+  const boxes = new Map(); // control name -> the element whose box is the control's
+  const inputs = new Map(); // control name -> its <input> (fields, switch, choices)
+  const fieldNumbers = new Map(); // reading field <input> -> 1..4
+  const pressedKeys = new Map(); // reading field <input> -> Map(key -> error boxes opened then)
+  let errorBoxesOpened = 0;
+  let errorBoxOpen = false;
+  let focusBeforeBox = null;
+  let movingFocus = false; // a keyboard focus move of the window (Tab, Enter) is under way
+  let composing = null; // the field's text and selection when a composition began
+  let announced = '';
+
+  // ---- Texts between the page and the module -------------------------------------------
+
+  function utf8Length(codePoint) {
+    return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+  }
+
+  function isAscii(text) {
+    return !/[^\x00-\x7f]/.test(text);
+  }
+
+  // A position in the <input>'s UTF-16 text as a byte position in its UTF-8 text, and back.
+  function bytePosition(text, unit) {
+    if (isAscii(text)) return unit;
+    let bytes = 0;
+    for (let i = 0; i < unit && i < text.length; ) {
+      const cp = text.codePointAt(i);
+      bytes += utf8Length(cp);
+      i += cp >= 0x10000 ? 2 : 1;
+    }
+    return bytes;
+  }
+
+  function unitPosition(text, byte) {
+    if (byte <= 0) return 0;
+    if (isAscii(text)) return Math.min(byte, text.length);
+    let bytes = 0;
+    let i = 0;
+    while (i < text.length && bytes < byte) {
+      const cp = text.codePointAt(i);
+      bytes += utf8Length(cp);
+      i += cp >= 0x10000 ? 2 : 1;
+    }
+    return i;
+  }
+
+  function decode(pointer, length) {
+    return length > 0 ? decoder.decode(M.HEAPU8.subarray(pointer, pointer + length)) : '';
+  }
+
+  // Calls `fn(pointer, length)` with `text` in the module's memory.
+  function withText(text, fn) {
+    const bytes = encoder.encode(text);
+    const pointer = M._malloc(bytes.length + 1);
+    try {
+      M.HEAPU8.set(bytes, pointer);
+      return fn(pointer, bytes.length);
+    } finally {
+      M._free(pointer);
+    }
+  }
+
+  // A string the module returns with its length through an out-parameter.
+  function returnedText(call) {
+    const lengthPointer = M._malloc(4);
+    try {
+      const pointer = call(lengthPointer);
+      return decode(pointer, M.HEAP32[lengthPointer >> 2]);
+    } finally {
+      M._free(lengthPointer);
+    }
+  }
+
+  // ---- The controls as the module sees them ----------------------------------------------
+
+  function field(number) {
+    return inputs.get('Edit' + number);
+  }
+
+  const toolkit = {
+    decode,
+    fieldText(number, lengthPointer) {
+      const bytes = encoder.encode(field(number).value);
+      const pointer = M._malloc(bytes.length + 1);
+      M.HEAPU8.set(bytes, pointer);
+      M.HEAP32[lengthPointer >> 2] = bytes.length;
+      return pointer;
+    },
+    setFieldText(number, text) {
+      field(number).value = text;
+    },
+    selStart(number) {
+      const edit = field(number);
+      return bytePosition(edit.value, edit.selectionStart);
+    },
+    selLength(number) {
+      const edit = field(number);
+      const text = edit.value;
+      return bytePosition(text, edit.selectionEnd) - bytePosition(text, edit.selectionStart);
+    },
+    deleteSelection(number) {
+      const edit = field(number);
+      if (edit.selectionStart !== edit.selectionEnd)
+        edit.setRangeText('', edit.selectionStart, edit.selectionEnd, 'start');
+    },
+    setCaret(number, byte) {
+      const edit = field(number);
+      const unit = unitPosition(edit.value, byte); // before the front: the front
+      edit.setSelectionRange(unit, unit);
+    },
+    focusField(number) {
+      keyboardFocus(field(number));
+    },
+    checked(name) {
+      const input = inputs.get(name);
+      return input !== undefined && input.checked;
+    },
+    setEnabled(name, enabled) {
+      const box = boxes.get(name);
+      if (box === undefined) return;
+      const input = inputs.get(name);
+      if (input !== undefined) input.disabled = !enabled;
+      box.classList.toggle('disabled', !enabled);
+      if (enabled) box.removeAttribute('aria-disabled');
+      else box.setAttribute('aria-disabled', 'true');
+    },
+    setVisible(name, visible) {
+      const box = boxes.get(name);
+      if (box !== undefined) box.hidden = !visible;
+    },
+    setCaption(name, text) {
+      const box = boxes.get(name);
+      if (box === undefined || box.textContent === text) return;
+      box.textContent = text;
+      if (box.classList.contains('static-text')) queueMicrotask(announceResults);
+    },
+    errorBox(title, text) {
+      showErrorBox(title, text);
+    },
+  };
+
+  // ---- Keyboard focus -----------------------------------------------------------------------
+
+  // The focus moved by the keyboard (Tab, Shift+Tab, the Enter navigation): a reading field that
+  // gets it has its whole text selected. A click moves the focus without selecting.
+  function keyboardFocus(input) {
+    if (input === undefined || input === null) return;
+    movingFocus = true;
+    try {
+      input.focus();
+    } finally {
+      movingFocus = false;
+    }
+    if (fieldNumbers.has(input)) input.select();
+  }
+
+  function shown(box) {
+    for (let e = box; e !== null; e = e.parentElement) if (e.hidden) return false;
+    return true;
+  }
+
+  // The controls the Tab key visits now, in order: shown and enabled, and of each group of
+  // choices only the checked one.
+  function tabStops() {
+    return description.tabSequence.filter((name) => {
+      const input = inputs.get(name);
+      if (input === undefined || input.disabled || !shown(boxes.get(name))) return false;
+      return input.type !== 'radio' || input.checked;
+    });
+  }
+
+  function onTabKey(event) {
+    if (event.key !== 'Tab' || errorBoxOpen || event.ctrlKey || event.altKey || event.metaKey)
+      return;
+    event.preventDefault();
+    const stops = tabStops();
+    if (stops.length === 0) return;
+    const active = document.activeElement;
+    const current = stops.findIndex((name) => inputs.get(name) === active);
+    const step = event.shiftKey ? -1 : 1;
+    const next =
+      current < 0 ? (step > 0 ? 0 : stops.length - 1) : (current + step + stops.length) % stops.length;
+    keyboardFocus(inputs.get(stops[next]));
+  }
+
+  // ---- Reading fields: typed characters, key releases, leaving, pasting ----------------------
+
+  function codeOf(character) {
+    const cp = character.codePointAt(0);
+    return cp < 256 ? cp : kForeign;
+  }
+
+  function isCharacter(key) {
+    return key.length === 1 || (key.length === 2 && key.codePointAt(0) >= 0x10000);
+  }
+
+  // Clipboard, select-all and undo chords: the field's own commands, not typed characters.
+  function isEditingCommand(event) {
+    if (event.altKey || !(event.ctrlKey || event.metaKey)) return false;
+    return 'acvxyz'.includes(event.key.toLowerCase());
+  }
+
+  function insertAtCaret(edit, text) {
+    edit.setRangeText(text, edit.selectionStart, edit.selectionEnd, 'end');
+  }
+
+  // Backspace as the field applies it: the selection, else the character in front of the caret.
+  function backspace(edit) {
+    const start = edit.selectionStart;
+    const end = edit.selectionEnd;
+    if (start !== end) {
+      edit.setRangeText('', start, end, 'end');
+      return;
+    }
+    if (start === 0) return;
+    const text = edit.value;
+    let from = start - 1;
+    const low = text.charCodeAt(from);
+    if (from > 0 && low >= 0xdc00 && low <= 0xdfff) {
+      const high = text.charCodeAt(from - 1);
+      if (high >= 0xd800 && high <= 0xdbff) --from;
+    }
+    edit.setRangeText('', from, start, 'end');
+  }
+
+  // One typed character: the key filter decides what the field receives, the page applies it.
+  function type(edit, code) {
+    const key = M._tg_key_press(fieldNumbers.get(edit), code);
+    if (key === 0) return;
+    if (key === kBackspace) backspace(edit);
+    else insertAtCaret(edit, String.fromCharCode(key));
+  }
+
+  function keyOf(event) {
+    return event.code || event.key;
+  }
+
+  function pressed(edit) {
+    let keys = pressedKeys.get(edit);
+    if (keys === undefined) pressedKeys.set(edit, (keys = new Map()));
+    return keys;
+  }
+
+  function onKeyDown(event) {
+    if (document.activeElement !== this) return; // Tab has moved the focus on already
+    pressed(this).set(keyOf(event), errorBoxesOpened);
+    if (event.isComposing || event.keyCode === 229) return; // a composition: typed when it ends
+    const chord = event.ctrlKey || event.altKey || event.metaKey;
+    switch (event.key) {
+      case 'Backspace':
+        event.preventDefault();
+        type(this, chord ? kDelete : kBackspace);
+        return;
+      case 'Enter':
+        event.preventDefault();
+        type(this, kEnter);
+        return;
+      case 'Escape':
+        type(this, kEscape);
+        return;
+      default:
+        break;
+    }
+    if (!isCharacter(event.key)) return; // caret keys, Delete, modifiers: the field's own
+    if (chord) {
+      // With Ctrl, Alt or Meta held a key types nothing; the clipboard chords still work.
+      if (!isEditingCommand(event)) event.preventDefault();
+      return;
+    }
+    event.preventDefault();
+    type(this, codeOf(event.key));
+  }
+
+  function virtualKeyOf(event) {
+    return event.key === 'Enter' ? kEnter : event.keyCode || 0;
+  }
+
+  // Only the release of a key pressed in this field, and not held while an error box opened:
+  // the release of the Enter that closed a box, or of a key pressed in another control, is not
+  // this field's.
+  function onKeyUp(event) {
+    const keys = pressed(this);
+    const key = keyOf(event);
+    if (!keys.has(key)) return;
+    const boxesThen = keys.get(key);
+    keys.delete(key);
+    if (boxesThen !== errorBoxesOpened) return;
+    M._tg_key_up(fieldNumbers.get(this), virtualKeyOf(event));
+  }
+
+  // Leaving for another control of the window; not the error box taking the focus for a while,
+  // nor the browser window losing its activation.
+  function onBlur() {
+    pressed(this).clear();
+    if (errorBoxOpen) return;
+    if (!movingFocus && !document.hasFocus()) return;
+    M._tg_exit(fieldNumbers.get(this));
+  }
+
+  function pastedReading(text) {
+    return withText(text, (pointer, length) =>
+      returnedText((out) => M._tg_pasted_reading(pointer, length, out)),
+    );
+  }
+
+  function onPaste(event) {
+    event.preventDefault();
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (text !== '') insertAtCaret(this, pastedReading(text));
+  }
+
+  // Characters that arrive without a key of their own (a tablet's on-screen keyboard, text
+  // inserted by assistive technology) are typed through the filter too. Dropped text, undo and
+  // redo, and word deletion are not taken; Delete and Cut are the field's own.
+  function onBeforeInput(event) {
+    switch (event.inputType) {
+      case 'insertText':
+        event.preventDefault();
+        for (const character of event.data || '') type(this, codeOf(character));
+        return;
+      case 'deleteContentBackward':
+        event.preventDefault();
+        type(this, kBackspace);
+        return;
+      case 'deleteContentForward':
+      case 'deleteByCut':
+      case 'insertCompositionText':
+      case 'deleteCompositionText':
+      case 'insertFromComposition':
+        return;
+      default:
+        event.preventDefault();
+    }
+  }
+
+  // A composition (dead keys, compose, input methods) is shown while it is under way; when it
+  // ends the field gets back its text and its committed characters are typed through the filter.
+  function onCompositionStart() {
+    composing = { text: this.value, start: this.selectionStart, end: this.selectionEnd };
+  }
+
+  function onCompositionEnd(event) {
+    if (composing !== null) {
+      this.value = composing.text;
+      this.setSelectionRange(composing.start, composing.end);
+      composing = null;
+    }
+    for (const character of event.data || '') type(this, codeOf(character));
+  }
+
+  // ---- The switch, the choices, the group boxes ---------------------------------------------
+
+  function click(name) {
+    withText(name, (pointer, length) => M._tg_click(pointer, length));
+  }
+
+  // A press on anything but a reading field keeps the focus where it is (a label, a result box,
+  // a group box, the window), except on the switch and the choices, which take it as buttons do.
+  function onPointerDown(event) {
+    if (event.target instanceof HTMLInputElement && fieldNumbers.has(event.target)) return;
+    event.preventDefault();
+    const button = event.target.closest('.check, .radio');
+    if (button !== null && event.button === 0) {
+      const input = button.querySelector('input');
+      if (!input.disabled) input.focus();
+    }
+  }
+
+  // ---- The error box --------------------------------------------------------------------------
+
+  function shortened(text) {
+    if (text.length <= kLongestShownMessage) return text;
+    const half = kLongestShownMessage / 2;
+    let head = half;
+    let tail = text.length - half;
+    const code = (i) => text.charCodeAt(i);
+    if (code(head - 1) >= 0xd800 && code(head - 1) <= 0xdbff) --head;
+    if (code(tail) >= 0xdc00 && code(tail) <= 0xdfff) ++tail;
+    return text.slice(0, head) + '\u2026' + text.slice(tail);
+  }
+
+  function showErrorBox(title, text) {
+    const box = document.getElementById('ErrorBox');
+    document.getElementById('ErrorBoxCaption').textContent = title;
+    document.getElementById('ErrorBoxText').textContent = shortened(text);
+    ++errorBoxesOpened;
+    if (errorBoxOpen) return;
+    errorBoxOpen = true;
+    focusBeforeBox = document.activeElement;
+    box.showModal();
+    document.getElementById('ErrorBoxOk').focus();
+  }
+
+  function onErrorBoxClosed() {
+    errorBoxOpen = false;
+    const back = focusBeforeBox;
+    focusBeforeBox = null;
+    if (back !== null && back !== document.body && shown(back)) back.focus();
+  }
+
+  // ---- Results for screen readers ---------------------------------------------------------------
+
+  // New figures are said once, politely: "tg δ 1.20 %, Cx 161.4 pF".
+  function announceResults() {
+    const parts = ['StaticText1', 'StaticText2'].map((name) => {
+      const figure = boxes.get(name).textContent.trim();
+      const [quantity, unit] = (boxes.get(name).dataset.description || '').split(', ');
+      return figure === '' ? '' : `${quantity} ${figure} ${unit}`;
+    });
+    const text = parts.includes('') ? '' : parts.join(', ');
+    if (text === announced) return;
+    announced = text;
+    if (text !== '') document.getElementById('Announcer').textContent = text;
+  }
+
+  // ---- Building the window from its description ------------------------------------------------
+
+  function fontRule(font) {
+    const colour = font.colour.rgb;
+    return (
+      `.font-${font.id} { font: ${font.italic ? 'italic ' : ''}${font.bold ? 'bold ' : 'normal '}` +
+      `${font.pixelHeight}px "${font.face}", "Tgdelta Sans", sans-serif; color: ${colour}; }`
+    );
+  }
+
+  function create(control) {
+    let box;
+    switch (control.class) {
+      case 'TLabel':
+        box = document.createElement('div');
+        box.className = 'label';
+        box.textContent = control.caption;
+        break;
+      case 'TStaticText': {
+        box = document.createElement('div');
+        box.className = 'static-text';
+        box.textContent = control.caption;
+        box.setAttribute('role', 'note');
+        if (control.accessibleDescription !== '') {
+          box.dataset.description = control.accessibleDescription;
+          box.setAttribute('aria-description', control.accessibleDescription);
+        }
+        break;
+      }
+      case 'TEdit': {
+        box = document.createElement('input');
+        box.type = 'text';
+        box.className = 'edit';
+        box.value = control.caption;
+        box.name = control.name;
+        for (const [k, v] of [
+          ['autocomplete', 'off'],
+          ['autocorrect', 'off'],
+          ['autocapitalize', 'off'],
+          ['spellcheck', 'false'],
+        ])
+          box.setAttribute(k, v);
+        inputs.set(control.name, box);
+        break;
+      }
+      case 'TCheckBox':
+      case 'TRadioButton': {
+        box = document.createElement('label');
+        box.className = control.class === 'TCheckBox' ? 'check' : 'radio';
+        const input = document.createElement('input');
+        input.type = control.class === 'TCheckBox' ? 'checkbox' : 'radio';
+        input.name = control.class === 'TCheckBox' ? control.name : control.parent;
+        input.value = control.name;
+        input.checked = control.checked;
+        const caption = document.createElement('span');
+        caption.textContent = control.caption;
+        box.append(input, caption);
+        inputs.set(control.name, input);
+        break;
+      }
+      case 'TGroupBox': {
+        box = document.createElement('div');
+        box.className = 'group';
+        box.setAttribute('role', 'group');
+        const frame = document.createElement('div');
+        frame.className = 'frame';
+        frame.style.top = `${Math.floor(control.font.pixelHeight / 2)}px`;
+        const legend = document.createElement('span');
+        legend.className = 'legend';
+        legend.textContent = control.caption;
+        legend.style.background = description.window.colour.rgb;
+        box.append(frame, legend);
+        break;
+      }
+      default:
+        box = document.createElement('div');
+    }
+    box.classList.add('control', `font-${control.font.id}`);
+    box.id = control.name;
+    box.dataset.control = control.name;
+    box.style.left = `${control.left}px`;
+    box.style.top = `${control.top}px`;
+    box.style.width = `${control.width}px`;
+    box.style.height = `${control.height}px`;
+    const named = inputs.get(control.name) || box;
+    if (control.accessibleName !== '' && control.class !== 'TCheckBox' && control.class !== 'TRadioButton')
+      named.setAttribute('aria-label', control.accessibleName);
+    if (!control.visible) box.hidden = true;
+    return box;
+  }
+
+  function wire(wiring) {
+    const box = boxes.get(wiring.control);
+    const input = inputs.get(wiring.control);
+    switch (wiring.event) {
+      case 'OnKeyPress':
+        input.addEventListener('keydown', onKeyDown);
+        input.addEventListener('beforeinput', onBeforeInput);
+        input.addEventListener('paste', onPaste);
+        input.addEventListener('compositionstart', onCompositionStart);
+        input.addEventListener('compositionend', onCompositionEnd);
+        input.addEventListener('drop', (event) => event.preventDefault());
+        break;
+      case 'OnKeyUp':
+        input.addEventListener('keyup', onKeyUp);
+        break;
+      case 'OnExit':
+        input.addEventListener('blur', onBlur);
+        break;
+      case 'OnClick':
+        if (input !== undefined) {
+          // The switch toggled, or a choice checked, by the operator.
+          input.addEventListener('change', () => click(wiring.control));
+        } else {
+          // A click on the group box's own area: its frame, its caption, its free space.
+          box.addEventListener('click', (event) => {
+            if (event.button === 0 && event.target.closest('.check, .radio') === null)
+              click(wiring.control);
+          });
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  function build() {
+    const w = description.window;
+    document.title = w.applicationTitle;
+    const form = document.getElementById('Form1');
+    form.style.width = `${w.width}px`;
+    form.style.height = `${w.height}px`;
+    form.style.background = w.colour.rgb;
+    form.style.borderColor = w.colour.rgb;
+    document.getElementById('Form1Caption').textContent = w.caption;
+    const client = document.getElementById('Form1Client');
+    client.style.width = `${w.clientWidth}px`;
+    client.style.height = `${w.clientHeight}px`;
+    client.style.background = w.colour.rgb;
+    boxes.set(w.name, client);
+
+    const fonts = new Map(description.controls.map((c) => [c.font.id, c.font]));
+    const style = document.createElement('style');
+    style.textContent =
+      [...fonts.values()].map(fontRule).join('\n') +
+      `\n.label { background: ${w.colour.rgb}; }`;
+    document.head.appendChild(style);
+
+    for (const control of description.controls) {
+      const box = create(control);
+      boxes.get(control.parent).appendChild(box);
+      boxes.set(control.name, box);
+      if (control.class === 'TEdit') {
+        fieldNumbers.set(box, Number(control.name.slice(4)));
+      }
+      if (!control.enabled) toolkit.setEnabled(control.name, false);
+    }
+    for (const wiring of description.wirings) wire(wiring);
+
+    client.addEventListener('mousedown', onPointerDown);
+    document.addEventListener('keydown', onTabKey, true);
+    const box = document.getElementById('ErrorBox');
+    box.addEventListener('close', onErrorBoxClosed);
+    form.hidden = false;
+  }
+
+  // ---- Start-up -----------------------------------------------------------------------------------
+
+  // Measurement lines computed exactly as `tgdelta-calc --batch` computes them.
+  function batch(text, options = {}) {
+    const co = options.co === undefined ? '50.7' : String(options.co);
+    const r4 = options.r4 === undefined ? '3183' : String(options.r4);
+    if (co !== '50.7' && co !== '49.71') throw new RangeError('co takes 50.7 or 49.71');
+    if (r4 !== '3183' && r4 !== '318.3') throw new RangeError('r4 takes 3183 or 318.3');
+    return withText(text, (pointer, length) =>
+      returnedText((out) =>
+        M._tg_batch(pointer, length, co === '50.7' ? 1 : 0, r4 === '3183' ? 1 : 0, options.raw ? 1 : 0, out),
+      ),
+    );
+  }
+
+  async function start() {
+    M = await TgdeltaModule({ toolkit });
+    description = JSON.parse(M.UTF8ToString(M._tg_description()));
+    build();
+    keyboardFocus(field(Number(description.window.activeControl.slice(4))));
+    window.tgdelta = Object.freeze({ batch });
+    document.documentElement.dataset.state = 'ready';
+  }
+
+  start().catch((error) => {
+    document.documentElement.dataset.state = 'failed';
+    const p = document.createElement('p');
+    p.textContent = 'The calculator cannot start in this browser: ' + error;
+    document.body.prepend(p);
+  });
+})();

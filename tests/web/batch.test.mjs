@@ -1,0 +1,75 @@
+// The page's own computation on a seeded measurement file of 100,000 lines, through the batch
+// function the page exports (window.tgdelta.batch, the page's WebAssembly module in Chromium),
+// byte for byte against the native `tgdelta-calc --batch --raw`, for every choice of Co and R4.
+import { after, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { closeBrowser, nativeBatch, seeded, Window } from './fixture.mjs';
+
+after(closeBrowser);
+
+const LINES = Number(process.env.TGDELTA_BATCH_LINES || 100000);
+
+// Readings as an operator, a paste or a measurement log may leave them: ordinary numbers with
+// and without sign, point and exponent, numbers at and beyond the limits of the stored range,
+// zeros, empty and ill-formed texts, text beyond ASCII.
+function reading(rng) {
+  const { pick } = rng;
+  const digits = (n) => Array.from({ length: n }, () => String(pick(10))).join('');
+  const kind = pick(100);
+  if (kind < 50) {
+    const sign = pick(6) === 0 ? '-' : '';
+    const int = pick(5) === 0 ? '' : digits(1 + pick(6));
+    const fraction = pick(3) === 0 ? '' : '.' + digits(pick(8));
+    return sign + (int === '' && fraction === '' ? '0' : int) + fraction;
+  }
+  if (kind < 60) {
+    const e = pick(2) ? 'e' : 'E';
+    const sign = ['', '+', '-'][pick(3)];
+    const exponent = [pick(10), pick(40), 30 + pick(15), pick(5200)][pick(4)];
+    return `${pick(4) === 0 ? '-' : ''}${digits(1 + pick(3))}.${digits(pick(4))}${e}${sign}${exponent}`;
+  }
+  if (kind < 66) return ['1.7014118346031e38', '1.7014118346e38', '2.9387358770557e-39', '1e-40', '3e38'][pick(5)];
+  if (kind < 70) return digits(15 + pick(30));
+  if (kind < 76) return ['', '0', '-0', '0.0', '.', '-', '-.', '+', ' 5', '5 '][pick(10)];
+  if (kind < 84) return ['1.5-2', '3-5', '1e', 'E5', '0x10', '1,5', '--1', '1..2'][pick(8)];
+  if (kind < 88) return ['абв', '5😀', '５', '1\u00012', 'é'][pick(5)];
+  return String(pick(2000));
+}
+
+function measurementFile(lines, seed) {
+  const rng = seeded(seed);
+  const out = [];
+  for (let i = 0; i < lines; ++i) {
+    const fields = [2, 2, 2, 2, 2, 4, 4, 4, 1, 3, 5][rng.pick(11)];
+    const line = Array.from({ length: fields }, () => reading(rng)).join('\t');
+    out.push(line + (rng.pick(20) === 0 ? '\r\n' : '\n'));
+  }
+  out.push(reading(rng) + '\t' + reading(rng)); // a last line without its line end
+  return out.join('');
+}
+
+test(`a seeded measurement file of ${LINES} lines: the page and tgdelta-calc agree byte for byte`, { timeout: 600000 }, () =>
+  Window.run(async (w) => {
+    const file = measurementFile(LINES, 20261215);
+    for (const co of ['50.7', '49.71']) {
+      for (const r4 of ['3183', '318.3']) {
+        const nativeBytes = nativeBatch(file, { co, r4, raw: true });
+        const native = nativeBytes.toString('utf8');
+        const page = await w.page.evaluate(
+          ([text, options]) => window.tgdelta.batch(text, options),
+          [file, { co, r4, raw: true }],
+        );
+        const lines = page.split('\n');
+        assert.equal(lines.length, LINES + 2, 'one output line for each input line');
+        if (page !== native) {
+          const nativeLines = native.split('\n');
+          const k = lines.findIndex((l, i) => l !== nativeLines[i]);
+          assert.fail(`Co ${co}, R4 ${r4}, line ${k + 1}: page "${lines[k]}", native "${nativeLines[k]}"`);
+        }
+        assert.ok(Buffer.from(page, 'utf8').equals(nativeBytes), 'the same bytes');
+        const errors = lines.filter((l) => l.startsWith('error\t')).length;
+        assert.ok(errors > 0 && errors < LINES / 2, `${errors} error lines: the file tries both ways`);
+      }
+    }
+  }),
+);

@@ -1,0 +1,148 @@
+// The window's layout as the page draws it, read back from the browser: every control's box,
+// parent, caption and font, the window's own size, the substitute font, and the page opening
+// from disk and from a static server without touching the network.
+import { after, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { closeBrowser, Window, staticServer } from './fixture.mjs';
+
+after(closeBrowser);
+
+const T = { timeout: 60000 };
+
+const RED = 'rgb(255, 0, 0)';
+const NAVY = 'rgb(0, 0, 128)';
+const BLACK = 'rgb(0, 0, 0)';
+const A = { size: 19, weight: 400, style: 'normal', colour: RED };
+const B = { size: 16, weight: 700, style: 'italic', colour: NAVY };
+const C = { size: 16, weight: 700, style: 'normal', colour: BLACK };
+const D = { size: 13, weight: 400, style: 'normal', colour: BLACK };
+const E = { size: 16, weight: 400, style: 'normal', colour: BLACK };
+const F = { size: 16, weight: 400, style: 'normal', colour: BLACK }; // the system text colour
+
+// name, parent, left, top, width, height, caption, font
+const CONTROLS = [
+  ['Label5', 'Form1', 8, 248, 49, 24, 'tg D =', A],
+  ['Label6', 'Form1', 152, 248, 15, 24, '%', A],
+  ['Label7', 'Form1', 200, 248, 44, 24, 'C x =', A],
+  ['Label8', 'Form1', 360, 248, 23, 24, 'pF', A],
+  ['CheckBox2', 'Form1', 32, 80, 217, 17, 'влияние смены фазы', B],
+  ['StaticText1', 'Form1', 64, 248, 81, 25, '', C],
+  ['StaticText2', 'Form1', 256, 248, 97, 25, '', C],
+  ['GroupBox1', 'Form1', 8, 104, 369, 65, '  0 ', B],
+  ['Label4', 'GroupBox1', 192, 24, 33, 20, 'R3', B],
+  ['Label2', 'GroupBox1', 2, 24, 47, 20, '   C4', B],
+  ['Edit4', 'GroupBox1', 232, 24, 121, 24, '', D],
+  ['Edit2', 'GroupBox1', 56, 24, 121, 24, '', D],
+  ['GroupBox2', 'Form1', 8, 171, 369, 65, '180', B],
+  ['Label1', 'GroupBox2', 192, 24, 33, 20, 'R3', B],
+  ['Label3', 'GroupBox2', 2, 24, 47, 20, '   C4', B],
+  ['Edit3', 'GroupBox2', 232, 24, 121, 24, '', D],
+  ['Edit1', 'GroupBox2', 56, 24, 121, 24, '', D],
+  ['GroupBox3', 'Form1', 136, 0, 89, 65, ' Co ', B],
+  ['RadioButton3', 'GroupBox3', 8, 19, 57, 17, '50.7', E],
+  ['RadioButton4', 'GroupBox3', 8, 40, 73, 17, '49.71', E],
+  ['GroupBox4', 'Form1', 24, 0, 89, 65, ' R3 ', B],
+  ['RadioButton1', 'GroupBox4', 8, 19, 65, 17, '3183', F],
+  ['RadioButton2', 'GroupBox4', 8, 40, 73, 17, '318,3', F],
+];
+
+test('every control has its place, size, parent, caption and font', T, () =>
+  Window.run(async (w) => {
+    const captions = await w.page.evaluate((names) =>
+      names.map((name) => {
+        const box = document.getElementById(name);
+        return box.tagName === 'INPUT' ? box.value : (box.querySelector('span') || box).textContent;
+      }),
+    CONTROLS.map((c) => c[0]));
+    await w.click('CheckBox2', 8, 8); // shows the 180-degree group
+    const drawn = await w.page.evaluate((names) => {
+      const client = document.getElementById('Form1Client');
+      return names.map((name) => {
+        const box = document.getElementById(name);
+        const parent = box.parentElement === client ? 'Form1' : box.parentElement.id;
+        const r = box.getBoundingClientRect();
+        const p = box.parentElement.getBoundingClientRect();
+        const captionOf = box.querySelector('span') || box;
+        const textOf = box.tagName === 'INPUT' ? box : captionOf;
+        const style = getComputedStyle(textOf);
+        return {
+          name,
+          parent,
+          rect: [r.left - p.left, r.top - p.top, r.width, r.height],
+          font: {
+            size: parseFloat(style.fontSize),
+            weight: Number(style.fontWeight),
+            style: style.fontStyle,
+            colour: style.color,
+          },
+        };
+      });
+    }, CONTROLS.map((c) => c[0]));
+    for (const [i, [name, parent, left, top, width, height, caption, font]] of CONTROLS.entries()) {
+      const d = drawn[i];
+      assert.equal(d.parent, parent, `${name}: parent`);
+      assert.deepEqual(d.rect, [left, top, width, height], `${name}: box`);
+      assert.equal(captions[i], caption, `${name}: caption at start`);
+      assert.deepEqual(d.font, font, `${name}: font`);
+    }
+  }),
+);
+
+test('the window is 399 x 314 outside, its client area 391 x 287', T, () =>
+  Window.run(async (w) => {
+    const sizes = await w.page.evaluate(() =>
+      ['Form1', 'Form1Client'].map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [r.width, r.height];
+      }),
+    );
+    assert.deepEqual(sizes, [
+      [399, 314],
+      [391, 287],
+    ]);
+  }),
+);
+
+test('where "MS Sans Serif" is missing the embedded substitute draws every text', T, () =>
+  Window.run(async (w) => {
+    const cdp = await w.context.newCDPSession(w.page);
+    await cdp.send('DOM.enable');
+    await cdp.send('CSS.enable');
+    const { root } = await cdp.send('DOM.getDocument', { depth: -1 });
+    for (const selector of ['#Label5', '#CheckBox2 span', '#GroupBox3 .legend', '#RadioButton1 span']) {
+      const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+      const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+      assert.deepEqual(
+        fonts.map((f) => [f.familyName, f.isCustomFont]),
+        [['Tgdelta Sans', true]],
+        selector,
+      );
+    }
+  }),
+);
+
+test('opens from disk and from a static server, and asks the network for nothing', T, async () => {
+  const server = await staticServer();
+  try {
+    for (const url of [undefined, server.url]) {
+      await Window.run(
+        async (w) => {
+          const requests = [];
+          w.page.on('request', (r) => requests.push(r.url()));
+          await w.page.reload();
+          await w.page.waitForSelector('html[data-state=ready]', { timeout: 10000 });
+          await w.type('0.012\n1000');
+          assert.equal(await w.results(), '1.20|161.4');
+          assert.deepEqual(
+            requests.filter((u) => !u.startsWith('data:')),
+            [w.page.url()],
+            'only the page itself is loaded',
+          );
+        },
+        url === undefined ? {} : { url },
+      );
+    }
+  } finally {
+    await server.close();
+  }
+});
