@@ -10,7 +10,12 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libbenchmark-dev \
   qt6-base-dev qt6-base-dev-tools libgl-dev \
   xvfb xauth x11-utils fonts-dejavu-core locales \
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file \
+  emscripten chromium fonts-liberation2 python3-fonttools python3-brotli
+# The web page's tests run on Node.js 20 or newer with npm (the machine's own where it has one).
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  $SUDO apt-get install -y --no-install-recommends nodejs npm
+fi
 # The UI tests run one keystroke under a Russian locale.
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU.utf8$'; then
   if [ -f /etc/locale.gen ] && grep -q 'ru_RU.UTF-8 UTF-8' /etc/locale.gen; then

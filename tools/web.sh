@@ -7,6 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${TGDELTA_SKIP_DEPS:-0}" != 1 ]; then bash tools/deps.sh; fi
 export NODE_PATH=/usr/share/nodejs
+if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)'; then
+  echo "tools/web.sh: the browser tests need Node.js 20 or newer (found $(node --version))" >&2
+  exit 1
+fi
 emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release \
   ${TGDELTA_NATIVE_CALC:+-DTGDELTA_NATIVE_CALC="$TGDELTA_NATIVE_CALC"}
 cmake --build build/web -j2 --target tgdelta_web

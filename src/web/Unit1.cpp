@@ -1,7 +1,5 @@
 #include "web/Unit1.h"
 
-#include "calc/errors.h"
-#include "calc/extended.h"
 #include "form/description.h"
 
 namespace Unit1 {
@@ -78,29 +76,9 @@ void TForm1::SetStaticText2(const std::string& text) {
 
 // ---- Guarded dispatch --------------------------------------------------------------------
 
-namespace {
-
-void Report(const std::string& message) {
-  ShowErrorBox(form::MainWindow().applicationTitle, DisplayText(message));
-}
-
-}  // namespace
-
 void Guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const EMathError& e) {
-    FpuReset();
-    Report(e.Message());
-  } catch (const Exception& e) {
-    Report(e.Message());
-  } catch (const std::exception& e) {
-    FpuReset();
-    Report(e.what());
-  } catch (...) {
-    FpuReset();
-    Report("Unknown error");
-  }
+  if (const auto text = form::RunGuarded(handler))
+    ShowErrorBox(form::MainWindow().applicationTitle, *text);
 }
 
 }  // namespace tgdelta::web

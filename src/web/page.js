@@ -596,6 +596,11 @@
     document.addEventListener('keydown', onTabKey, true);
     const box = document.getElementById('ErrorBox');
     box.addEventListener('close', onErrorBoxClosed);
+    // A press anywhere but on OK (the box's text, its caption, the blocked window around it)
+    // leaves the focus on OK.
+    box.addEventListener('mousedown', (event) => {
+      if (event.target.closest('button') === null) event.preventDefault();
+    });
     form.hidden = false;
   }
 

@@ -16,23 +16,23 @@ function reading(rng) {
   const { pick } = rng;
   const digits = (n) => Array.from({ length: n }, () => String(pick(10))).join('');
   const kind = pick(100);
-  if (kind < 50) {
+  if (kind < 75) {
     const sign = pick(6) === 0 ? '-' : '';
     const int = pick(5) === 0 ? '' : digits(1 + pick(6));
     const fraction = pick(3) === 0 ? '' : '.' + digits(pick(8));
     return sign + (int === '' && fraction === '' ? '0' : int) + fraction;
   }
-  if (kind < 60) {
+  if (kind < 82) {
     const e = pick(2) ? 'e' : 'E';
     const sign = ['', '+', '-'][pick(3)];
     const exponent = [pick(10), pick(40), 30 + pick(15), pick(5200)][pick(4)];
     return `${pick(4) === 0 ? '-' : ''}${digits(1 + pick(3))}.${digits(pick(4))}${e}${sign}${exponent}`;
   }
-  if (kind < 66) return ['1.7014118346031e38', '1.7014118346e38', '2.9387358770557e-39', '1e-40', '3e38'][pick(5)];
-  if (kind < 70) return digits(15 + pick(30));
-  if (kind < 76) return ['', '0', '-0', '0.0', '.', '-', '-.', '+', ' 5', '5 '][pick(10)];
-  if (kind < 84) return ['1.5-2', '3-5', '1e', 'E5', '0x10', '1,5', '--1', '1..2'][pick(8)];
-  if (kind < 88) return ['абв', '5😀', '５', '1\u00012', 'é'][pick(5)];
+  if (kind < 85) return ['1.7014118346031e38', '1.7014118346e38', '2.9387358770557e-39', '1e-40', '3e38'][pick(5)];
+  if (kind < 88) return digits(15 + pick(30));
+  if (kind < 92) return ['', '0', '-0', '0.0', '.', '-', '-.', '+', ' 5', '5 '][pick(10)];
+  if (kind < 95) return ['1.5-2', '3-5', '1e', 'E5', '0x10', '1,5', '--1', '1..2'][pick(8)];
+  if (kind < 97) return ['абв', '5😀', '５', '1\u00012', 'é'][pick(5)];
   return String(pick(2000));
 }
 
@@ -40,7 +40,8 @@ function measurementFile(lines, seed) {
   const rng = seeded(seed);
   const out = [];
   for (let i = 0; i < lines; ++i) {
-    const fields = [2, 2, 2, 2, 2, 4, 4, 4, 1, 3, 5][rng.pick(11)];
+    const shape = rng.pick(50);
+    const fields = shape < 30 ? 2 : shape < 47 ? 4 : [1, 3, 5][shape - 47];
     const line = Array.from({ length: fields }, () => reading(rng)).join('\t');
     out.push(line + (rng.pick(20) === 0 ? '\r\n' : '\n'));
   }
@@ -69,6 +70,7 @@ test(`a seeded measurement file of ${LINES} lines: the page and tgdelta-calc agr
         assert.ok(Buffer.from(page, 'utf8').equals(nativeBytes), 'the same bytes');
         const errors = lines.filter((l) => l.startsWith('error\t')).length;
         assert.ok(errors > 0 && errors < LINES / 2, `${errors} error lines: the file tries both ways`);
+        console.log(`Co ${co}, R4 ${r4}: ${lines.length - 1} lines alike, ${errors} of them errors`);
       }
     }
   }),

@@ -72,7 +72,8 @@ export class Window {
     await w.context.grantPermissions(['clipboard-read', 'clipboard-write']);
     w.page = await w.context.newPage();
     w.boxes = [];
-    w.expected = 0;
+    w.expected = 0; // boxes announced and not yet seen
+    w.announced = 0; // boxes announced in all
     w.failure = null;
     w.page.on('pageerror', (e) => w.fail(`script error in the page: ${e.message}`));
     w.page.on('console', (m) => {
@@ -112,6 +113,16 @@ export class Window {
 
   expectBox() {
     ++this.expected;
+    ++this.announced;
+  }
+
+  // Waits until `count` boxes have been seen (the page reports each box a moment after it
+  // opens).
+  async waitForBoxes(count) {
+    for (let waited = 0; this.boxes.length < count; waited += 10) {
+      if (waited > 10000) assert.fail(`${this.boxes.length} error boxes seen, ${count} expected`);
+      await new Promise((done) => setTimeout(done, 10));
+    }
   }
 
   close() {
@@ -224,7 +235,9 @@ export class Window {
     assert.equal(this.boxes.length, seen, 'the box did not open again');
   }
 
-  lastBox() {
+  // The box that opened last, once the page has reported every box announced.
+  async lastBox() {
+    await this.waitForBoxes(this.announced);
     return this.boxes[this.boxes.length - 1];
   }
 }

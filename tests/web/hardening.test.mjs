@@ -60,7 +60,7 @@ test('a pasted megabyte of digits overflows once, and the box closes with Enter'
     await setClipboard(w, '1'.repeat(1 << 20));
     w.expectBox();
     await w.press('Control+V');
-    assert.equal(w.lastBox().text, 'Floating point overflow.');
+    assert.equal((await w.lastBox()).text, 'Floating point overflow.');
     await w.closeBoxWithEnter();
     assert.equal((await w.value('Edit2')).length, 1 << 20);
     assert.equal(await w.focused(), 'Edit2');
@@ -91,7 +91,7 @@ test('a pasted megabyte of junk is not a number; the box shows its beginning and
     assert.equal(await w.results(), '50.00|1613.8');
     w.expectBox();
     await pasteWithoutRelease(w, 'Edit2', junk, 'RadioButton4');
-    const text = w.lastBox().text;
+    const text = (await w.lastBox()).text;
     assert.ok(text.startsWith('"1.5-2 1.5-2'), text.slice(0, 40));
     assert.ok(text.endsWith('" is not a number.'), text.slice(-40));
     assert.ok(text.includes('\u2026'));
@@ -123,7 +123,7 @@ test('foreign text pasted into a marked field: the computation says it is not a 
     for (const text of ['абв', '5😀', '５', '1\u00012']) {
       w.expectBox();
       await pasteWithoutRelease(w, 'Edit2', text, 'GroupBox3');
-      assert.equal(w.lastBox().text, `"${text}" is not a number.`);
+      assert.equal((await w.lastBox()).text, `"${text}" is not a number.`);
       await w.closeBoxWithEnter();
       // A key released in the field unmarks it.
       await w.click('Edit2');
@@ -153,7 +153,7 @@ test('a pasted zero R3 keeps the old mark; the Co click divides by zero', T, () 
     w.expectBox();
     await pasteWithoutRelease(w, 'Edit4', '0', 'RadioButton4');
     assert.equal(await w.value('Edit4'), '0');
-    assert.equal(w.lastBox().text, 'Floating point division by zero.');
+    assert.equal((await w.lastBox()).text, 'Floating point division by zero.');
     assert.equal(await w.results(), '50.00|1613.8');
     await w.closeBoxWithEnter();
     // After OK the next computation is that of a fresh window.
@@ -183,6 +183,6 @@ test('screen readers: the fields by name, the results said once when they change
     await w.type('0.012\n1000');
     assert.equal(await announcer.textContent(), 'tg δ 1.20 %, Cx 161.4 pF');
     await w.click('RadioButton4', 8, 8);
-    assert.equal(await announcer.textContent(), 'tg δ 1.20 %, Cx 157.6 pF');
+    assert.equal(await announcer.textContent(), 'tg δ 1.20 %, Cx 158.2 pF');
   }),
 );

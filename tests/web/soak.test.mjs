@@ -93,9 +93,10 @@ test(`${ACTIONS} random operator actions against tgdelta-calc`, { timeout: 90000
       const single = await act(state);
       state = await w.state();
       const now = `${state.tanDelta}|${state.cx}`;
-      if (w.boxes.length !== boxesBefore) {
+      if (state.boxOpen || w.boxes.length !== boxesBefore) {
         ++errorsSeen;
-        const message = w.lastBox().text;
+        await w.waitForBoxes(boxesBefore + 1);
+        const message = w.boxes[w.boxes.length - 1].text;
         assert.ok(MATH_ERRORS.includes(message), `action ${i}: ${message.slice(0, 100)}`);
         assert.equal(w.boxes.length, boxesBefore + 1, `action ${i}: one box at a time`);
         if (single) assert.equal(now, previous, `action ${i}: an error changed the boxes`);

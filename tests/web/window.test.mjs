@@ -48,7 +48,8 @@ test('the key filter in the page', T, () =>
   Window.run(async (w) => {
     await w.type('12,5,.'); // a comma is a point; a second point is refused
     assert.equal(await w.value('Edit2'), '12.5');
-    await w.type('aE +й'); // letters, blank, plus: refused
+    await w.type('aE +'); // letters, blank, plus: refused
+    await w.keyboard.type('й');
     assert.equal(await w.value('Edit2'), '12.5');
     await w.press('ArrowLeft');
     await w.press('ArrowLeft');
@@ -161,12 +162,14 @@ test('leaving a field completes a bare point: by Enter, by Tab, by a click', T, 
     assert.equal(await w.value('Edit2'), '-0.');
     await w.click('Edit2');
     await w.press('Control+A');
+    await w.press('Delete');
     await w.type('.');
     await w.click('CheckBox2', 8, 8); // the switch takes the focus
     assert.equal(await w.value('Edit2'), '0.');
     // A click on a label, a result box or a frame leaves the focus where it is.
     await w.click('Edit2');
     await w.press('Control+A');
+    await w.press('Delete');
     await w.type('.');
     for (const name of ['Label5', 'StaticText2', 'GroupBox1']) await w.click(name, 3, 3);
     assert.equal(await w.focused(), 'Edit2');
@@ -283,9 +286,9 @@ test('an overflow opens the error box once; Enter closes it and it does not reop
     await w.type('2' + '0'.repeat(37));
     w.expectBox();
     await w.type('0'); // 2e38 is beyond the stored range
-    assert.equal(w.boxes.length, 1);
-    assert.equal(w.lastBox().caption, APPLICATION_TITLE);
-    assert.equal(w.lastBox().text, 'Floating point overflow.');
+    await w.waitForBoxes(1);
+    assert.equal((await w.lastBox()).caption, APPLICATION_TITLE);
+    assert.equal((await w.lastBox()).text, 'Floating point overflow.');
     assert.equal(await w.page.locator('#ErrorBox button').count(), 1);
     assert.equal(await w.page.textContent('#ErrorBoxOk'), 'OK');
     assert.equal(await w.page.getAttribute('#ErrorBox svg.stop', 'aria-label'), 'Error');
