@@ -64,17 +64,35 @@
     return i;
   }
 
+  // Short ASCII texts (names, readings, results) are the common case of every keystroke: they
+  // cross without the encoder's and decoder's own allocations.
   function decode(pointer, length) {
-    return length > 0 ? decoder.decode(M.HEAPU8.subarray(pointer, pointer + length)) : '';
+    if (length <= 0) return '';
+    const bytes = M.HEAPU8.subarray(pointer, pointer + length);
+    if (length <= 64) {
+      let ascii = true;
+      for (let i = 0; i < length && ascii; ++i) ascii = bytes[i] < 0x80;
+      if (ascii) return String.fromCharCode.apply(null, bytes);
+    }
+    return decoder.decode(bytes);
+  }
+
+  // `text` as UTF-8 in memory from malloc, NUL-terminated; its byte length goes to *lengthPointer
+  // when one is given. The caller frees it.
+  function encode(text, lengthPointer) {
+    const capacity = 3 * text.length + 1;
+    const pointer = M._malloc(capacity);
+    const length = encoder.encodeInto(text, M.HEAPU8.subarray(pointer, pointer + capacity)).written;
+    M.HEAPU8[pointer + length] = 0;
+    if (lengthPointer) M.HEAP32[lengthPointer >> 2] = length;
+    return { pointer, length };
   }
 
   // Calls `fn(pointer, length)` with `text` in the module's memory.
   function withText(text, fn) {
-    const bytes = encoder.encode(text);
-    const pointer = M._malloc(bytes.length + 1);
+    const { pointer, length } = encode(text);
     try {
-      M.HEAPU8.set(bytes, pointer);
-      return fn(pointer, bytes.length);
+      return fn(pointer, length);
     } finally {
       M._free(pointer);
     }
@@ -100,11 +118,7 @@
   const toolkit = {
     decode,
     fieldText(number, lengthPointer) {
-      const bytes = encoder.encode(field(number).value);
-      const pointer = M._malloc(bytes.length + 1);
-      M.HEAPU8.set(bytes, pointer);
-      M.HEAP32[lengthPointer >> 2] = bytes.length;
-      return pointer;
+      return encode(field(number).value, lengthPointer).pointer;
     },
     setFieldText(number, text) {
       field(number).value = text;
@@ -374,12 +388,15 @@
     withText(name, (pointer, length) => M._tg_click(pointer, length));
   }
 
-  // A press on anything but a reading field keeps the focus where it is (a label, a result box,
-  // a group box, the window), except on the switch and the choices, which take it as buttons do.
+  // A press on anything but a reading field or a button keeps the focus where it is (a label,
+  // a result box, a group box, the caption bar, the page around the window, the error box's
+  // text), except on the switch and the choices, which take it as buttons do.
   function onPointerDown(event) {
-    if (event.target instanceof HTMLInputElement && fieldNumbers.has(event.target)) return;
+    const target = event.target;
+    if (target instanceof HTMLInputElement && fieldNumbers.has(target)) return;
+    if (target instanceof Element && target.closest('button') !== null) return;
     event.preventDefault();
-    const button = event.target.closest('.check, .radio');
+    const button = target instanceof Element ? target.closest('.check, .radio') : null;
     if (button !== null && event.button === 0) {
       const input = button.querySelector('input');
       if (!input.disabled) input.focus();
@@ -592,15 +609,10 @@
     }
     for (const wiring of description.wirings) wire(wiring);
 
-    client.addEventListener('mousedown', onPointerDown);
+    document.addEventListener('mousedown', onPointerDown);
     document.addEventListener('keydown', onTabKey, true);
     const box = document.getElementById('ErrorBox');
     box.addEventListener('close', onErrorBoxClosed);
-    // A press anywhere but on OK (the box's text, its caption, the blocked window around it)
-    // leaves the focus on OK.
-    box.addEventListener('mousedown', (event) => {
-      if (event.target.closest('button') === null) event.preventDefault();
-    });
     form.hidden = false;
   }
 
@@ -626,6 +638,7 @@
     keyboardFocus(field(Number(description.window.activeControl.slice(4))));
     window.tgdelta = Object.freeze({ batch });
     document.documentElement.dataset.state = 'ready';
+    performance.mark('tgdelta-ready');
   }
 
   start().catch((error) => {

@@ -166,12 +166,15 @@ test('leaving a field completes a bare point: by Enter, by Tab, by a click', T, 
     await w.type('.');
     await w.click('CheckBox2', 8, 8); // the switch takes the focus
     assert.equal(await w.value('Edit2'), '0.');
-    // A click on a label, a result box or a frame leaves the focus where it is.
+    // A click on a label, a result box, a frame, the caption bar or the page around the window
+    // leaves the focus where it is.
     await w.click('Edit2');
     await w.press('Control+A');
     await w.press('Delete');
     await w.type('.');
-    for (const name of ['Label5', 'StaticText2', 'GroupBox1']) await w.click(name, 3, 3);
+    for (const name of ['Label5', 'StaticText2', 'GroupBox1', 'Form1Caption']) await w.click(name, 3, 3);
+    await w.page.mouse.click(2, 2);
+    await w.page.mouse.click(600, 400);
     assert.equal(await w.focused(), 'Edit2');
     assert.equal(await w.value('Edit2'), '.');
   }),

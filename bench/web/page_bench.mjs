@@ -1,0 +1,102 @@
+// Figures of the web page in headless Chromium (a benchmark, not a test):
+//   - the page file's size (target: at most 1 MB);
+//   - navigation to the first paint with the module ready, from disk (target: at most 300 ms);
+//   - one keystroke to both result texts, as the page processes it (target: at most 1 ms).
+// usage: node bench/web/page_bench.mjs [build/web/tgdelta.html]
+import { statSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { browser, closeBrowser } from '../../tests/web/fixture.mjs';
+
+const page = resolve(process.argv[2] || process.env.TGDELTA_PAGE || 'build/web/tgdelta.html');
+const url = pathToFileURL(page).href;
+const RUNS = Number(process.env.TGDELTA_BENCH_RUNS || 20);
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const max = (xs) => Math.max(...xs);
+const ms = (x) => `${x.toFixed(x < 10 ? 3 : 1)} ms`;
+
+function report(what, figure, target, unit = '') {
+  console.log(`${what}: ${figure}${unit} (target ${target}${unit})`);
+}
+
+const size = statSync(page).size;
+report('page file', (size / 1e6).toFixed(3), '1.000', ' MB');
+
+const b = await browser();
+
+// Start-up: a fresh context each time (nothing cached), the page from disk; the figure is the
+// first contentful paint, which comes after the module is ready (the window is drawn only
+// then), checked against the page's own mark.
+const starts = [];
+for (let i = 0; i < RUNS; ++i) {
+  const context = await b.newContext({ viewport: { width: 640, height: 480 } });
+  const p = await context.newPage();
+  await p.goto(url);
+  await p.waitForSelector('html[data-state=ready]');
+  const t = await p.waitForFunction(() => {
+    const paint = performance.getEntriesByName('first-contentful-paint')[0];
+    const ready = performance.getEntriesByName('tgdelta-ready')[0];
+    return paint && ready ? { paint: paint.startTime, ready: ready.startTime } : null;
+  });
+  const { paint, ready } = await t.jsonValue();
+  starts.push({ paint, ready, first: Math.max(paint, ready) });
+  await context.close();
+}
+report('navigation to first paint with the module ready, median of ' + RUNS,
+  ms(median(starts.map((s) => s.first))), '300 ms');
+console.log(`  module ready median ${ms(median(starts.map((s) => s.ready)))}, ` +
+  `first contentful paint median ${ms(median(starts.map((s) => s.paint)))}, ` +
+  `worst ${ms(max(starts.map((s) => s.first)))}`);
+
+// Keystrokes: '0.012' in C4 and '1000' in R3, then a digit and a Backspace in R3, again and
+// again. Each key is real input (keyboard.press: the browser's key down and key up); the time
+// is what the page spends on it, from the first key-down listener to the last key-up listener
+// (both results are written when the key-up handler returns).
+const context = await b.newContext();
+const p = await context.newPage();
+await p.addInitScript(() => {
+  const times = (window.__keystrokeTimes = []);
+  let start = 0;
+  let total = 0;
+  addEventListener('keydown', () => (start = performance.now()), true);
+  addEventListener('keydown', () => (total = performance.now() - start), false);
+  addEventListener('keyup', () => (start = performance.now()), true);
+  addEventListener('keyup', () => times.push(total + performance.now() - start), false);
+});
+await p.goto(url);
+await p.waitForSelector('html[data-state=ready]');
+for (const key of '0.012') await p.keyboard.press(key);
+await p.keyboard.press('Enter');
+for (const key of '1000') await p.keyboard.press(key);
+const KEYS = Number(process.env.TGDELTA_BENCH_KEYS || 400);
+await p.evaluate(() => (window.__keystrokeTimes.length = 0));
+for (let i = 0; i < KEYS / 2; ++i) {
+  await p.keyboard.press('5');
+  await p.keyboard.press('Backspace');
+}
+const results = await p.evaluate(() => `${StaticText1.textContent}|${StaticText2.textContent}`);
+if (results !== '1.20|161.4') throw new Error(`unexpected results ${results}`);
+const times = await p.evaluate(() => window.__keystrokeTimes);
+report(`keystroke to both result texts, median of ${times.length} real keys`, ms(median(times)), '1 ms');
+console.log(`  mean ${ms(times.reduce((a, x) => a + x, 0) / times.length)}, worst ${ms(max(times))}` +
+  ' (the page timer has a resolution of 0.1 ms)');
+
+// The same keystroke without the browser's input pipeline, many times over, for a finer mean.
+const fine = await p.evaluate((n) => {
+  const edit = document.getElementById('Edit4');
+  edit.focus();
+  const key = (type, k, code, keyCode) =>
+    edit.dispatchEvent(new KeyboardEvent(type, { key: k, code, keyCode, bubbles: true, cancelable: true }));
+  const t0 = performance.now();
+  for (let i = 0; i < n; ++i) {
+    key('keydown', '5', 'Digit5', 53);
+    key('keyup', '5', 'Digit5', 53);
+    key('keydown', 'Backspace', 'Backspace', 8);
+    key('keyup', 'Backspace', 'Backspace', 8);
+  }
+  return (performance.now() - t0) / (2 * n);
+}, 2000);
+console.log(`  dispatched in the page: ${ms(fine)} a keystroke (mean of 4000)`);
+await context.close();
+await closeBrowser();
