@@ -9,9 +9,9 @@ $SUDO apt-get install -y --no-install-recommends \
   cmake make g++ clang libclang-rt-dev clang-format pkg-config python3 \
   libgtest-dev libbenchmark-dev \
   qt6-base-dev qt6-base-dev-tools libgl-dev \
-  xvfb xauth x11-utils fonts-dejavu-core locales \
+  xvfb xauth x11-utils fonts-dejavu-core fonts-liberation2 locales \
   desktop-file-utils appstream dpkg-dev file \
-  emscripten chromium fonts-liberation2 python3-fonttools python3-brotli
+  emscripten chromium python3-fonttools python3-brotli
 # The web page's tests run on Node.js 20 or newer with npm (the machine's own where it has one).
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   $SUDO apt-get install -y --no-install-recommends nodejs npm

@@ -24,8 +24,18 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// "MS Sans Serif" at its pixel height; where it is missing the platform's sans-serif stands in.
+// Faces of the same widths as "MS Sans Serif" at the window's sizes, with Cyrillic, for a
+// desktop that lacks it: the Helvetica-metric sans faces of Linux distributions. Without one
+// of them a much wider sans would stand in and the labels would outgrow their places.
+void SubstituteMissingFace(const QString& face) {
+  static const QStringList kSameWidths{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                       QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")};
+  if (QFont::substitutes(face).isEmpty()) QFont::insertSubstitutions(face, kSameWidths);
+}
+
+// "MS Sans Serif" at its pixel height, or a face of its widths where it is missing.
 void ApplyFont(QWidget* w, const form::Font& f) {
+  SubstituteMissingFace(FromUtf8(f.face));
   QFont font(FromUtf8(f.face));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(f.pixelHeight);

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "cli/batch.h"
+#include "entry/paste.h"
 #include "form/description.h"
 #include "web/Unit1.h"
-#include "web/paste.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ EMSCRIPTEN_KEEPALIVE void tg_click(const char* name, int length) {
 
 // What pasting `text` puts into a field.
 EMSCRIPTEN_KEEPALIVE const char* tg_pasted_reading(const char* text, int length, int* outLength) {
-  return Return(tgdelta::web::PastedReading(View(text, length)), outLength);
+  return Return(tgdelta::PastedReading(View(text, length)), outLength);
 }
 
 // Measurement lines computed as `tgdelta-calc --batch` computes them (the same options, the same

@@ -343,9 +343,28 @@
     if (text !== '') insertAtCaret(this, pastedReading(text));
   }
 
+  // Text dragged onto a field is pasted where it is dropped, by the same rule; it is copied,
+  // never taken away from where it came from.
+  function onDragOver(event) {
+    if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
+  }
+
+  function onDrop(event) {
+    event.preventDefault();
+    const text = event.dataTransfer ? event.dataTransfer.getData('text/plain') : '';
+    if (text === '') return;
+    const at = document.caretPositionFromPoint
+      ? document.caretPositionFromPoint(event.clientX, event.clientY)
+      : null;
+    const position = at !== null && at.offsetNode === this ? at.offset : this.value.length;
+    this.setSelectionRange(position, position);
+    insertAtCaret(this, pastedReading(text));
+  }
+
   // Characters that arrive without a key of their own (a tablet's on-screen keyboard, text
-  // inserted by assistive technology) are typed through the filter too. Dropped text, undo and
-  // redo, and word deletion are not taken; Delete and Cut are the field's own.
+  // inserted by assistive technology) are typed through the filter too. Undo and redo and word
+  // deletion are not taken; Delete and Cut are the field's own; drops and pastes are handled
+  // above.
   function onBeforeInput(event) {
     switch (event.inputType) {
       case 'insertText':
@@ -551,7 +570,8 @@
         input.addEventListener('paste', onPaste);
         input.addEventListener('compositionstart', onCompositionStart);
         input.addEventListener('compositionend', onCompositionEnd);
-        input.addEventListener('drop', (event) => event.preventDefault());
+        input.addEventListener('dragover', onDragOver);
+        input.addEventListener('drop', onDrop);
         break;
       case 'OnKeyUp':
         input.addEventListener('keyup', onKeyUp);

@@ -34,7 +34,7 @@ test('the paste rule: a number is taken trimmed and with its comma as a point', 
       ['12', '12'],
       ['1,000.5', '1,000.5'], // not a number: pasted as it stands
       ['abc 1', 'abc 1'],
-      [' . ', ' . '],
+      [' . ', '.'], // the conversion takes a bare point as a number (zero)
       ['5 %', '5 %'],
     ];
     for (const [pasted, shown] of cases) {
@@ -52,6 +52,28 @@ test('the paste rule: a number is taken trimmed and with its comma as a point', 
     await setClipboard(w, ' 2,5 ');
     await w.press('Control+V');
     assert.equal(await w.value('Edit2'), '12.59');
+  }),
+);
+
+test('text dragged onto a field is pasted where it drops, by the same rule, and copied', T, () =>
+  Window.run(async (w) => {
+    await w.type('19');
+    await setClipboard(w, 'ab 2,5 cd'); // not a number: pasted as it stands
+    await w.click('Edit4');
+    await w.press('Control+V');
+    assert.equal(await w.value('Edit4'), 'ab 2,5 cd');
+    await w.press('Home');
+    await w.press('ArrowRight');
+    await w.press('ArrowRight');
+    for (let i = 0; i < 5; ++i) await w.press('Shift+ArrowRight'); // " 2,5 "
+    const from = await w.pointOf('Edit4', 30, 12); // within the selection
+    const to = await w.pointOf('Edit2', 110, 12); // behind the reading
+    await w.page.mouse.move(from.x, from.y);
+    await w.page.mouse.down();
+    await w.page.mouse.move(to.x, to.y, { steps: 5 });
+    await w.page.mouse.up();
+    assert.equal(await w.value('Edit2'), '192.5');
+    assert.equal(await w.value('Edit4'), 'ab 2,5 cd');
   }),
 );
 
