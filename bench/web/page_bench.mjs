@@ -75,7 +75,7 @@ for (let i = 0; i < KEYS / 2; ++i) {
   await p.keyboard.press('5');
   await p.keyboard.press('Backspace');
 }
-const results = await p.evaluate(() => `${StaticText1.textContent}|${StaticText2.textContent}`);
+const results = await p.evaluate(() => `${StaticText1.dataset.caption}|${StaticText2.dataset.caption}`);
 if (results !== '1.20|161.4') throw new Error(`unexpected results ${results}`);
 const times = await p.evaluate(() => window.__keystrokeTimes);
 report(`keystroke to both result texts, median of ${times.length} real keys`, ms(median(times)), '1 ms');

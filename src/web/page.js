@@ -164,9 +164,13 @@
     },
     setCaption(name, text) {
       const box = boxes.get(name);
-      if (box === undefined || box.textContent === text) return;
+      if (box === undefined || box.dataset.caption === text) return;
+      box.dataset.caption = text;
       box.textContent = text;
-      if (box.classList.contains('static-text')) queueMicrotask(announceResults);
+      if (box.classList.contains('static-text')) {
+        showFigure(box);
+        queueMicrotask(announceResults);
+      }
     },
     errorBox(title, text) {
       showErrorBox(title, text);
@@ -412,8 +416,10 @@
   // text), except on the switch and the choices, which take it as buttons do.
   function onPointerDown(event) {
     const target = event.target;
+    const inMenu = target instanceof Element && target.closest('.result-menu') !== null;
+    if (!inMenu) closeResultMenu();
     if (target instanceof HTMLInputElement && fieldNumbers.has(target)) return;
-    if (target instanceof Element && target.closest('button') !== null) return;
+    if (!inMenu && target instanceof Element && target.closest('button') !== null) return;
     event.preventDefault();
     const button = target instanceof Element ? target.closest('.check, .radio') : null;
     if (button !== null && event.button === 0) {
@@ -443,8 +449,19 @@
     if (errorBoxOpen) return;
     errorBoxOpen = true;
     focusBeforeBox = document.activeElement;
+    closeResultMenu();
     box.showModal();
+    placeOverWindow(box);
     document.getElementById('ErrorBoxOk').focus();
+  }
+
+  // The box opens over the middle of the window, inside the page's view.
+  function placeOverWindow(box) {
+    const w = document.getElementById('Form1').getBoundingClientRect();
+    const left = w.left + (w.width - box.offsetWidth) / 2;
+    const top = w.top + (w.height - box.offsetHeight) / 2;
+    box.style.left = `${Math.round(Math.max(0, Math.min(left, innerWidth - box.offsetWidth)))}px`;
+    box.style.top = `${Math.round(Math.max(0, Math.min(top, innerHeight - box.offsetHeight)))}px`;
   }
 
   function onErrorBoxClosed() {
@@ -454,12 +471,66 @@
     if (back !== null && back !== document.body && shown(back)) back.focus();
   }
 
+  // ---- Result boxes ------------------------------------------------------------------------------
+
+  function figureOf(box) {
+    return (box.dataset.caption || '').trim();
+  }
+
+  // A figure wider than its box is shown without the blanks in front of it and, if still too
+  // wide, cut with an ellipsis; its tooltip then gives it whole (screen readers read it whole).
+  function showFigure(box) {
+    if (box.scrollWidth <= box.clientWidth) {
+      box.removeAttribute('title');
+      return;
+    }
+    const figure = figureOf(box);
+    box.textContent = figure;
+    if (box.scrollWidth > box.clientWidth) box.title = figure;
+    else box.removeAttribute('title');
+  }
+
+  // The result boxes' menu offers Copy, which takes the whole figure. The menu takes no focus:
+  // the field being typed in keeps it, with its caret.
+  let menuFigure = '';
+
+  function closeResultMenu() {
+    document.getElementById('ResultMenu').hidden = true;
+  }
+
+  function onResultMenu(event) {
+    event.preventDefault();
+    const menu = document.getElementById('ResultMenu');
+    menuFigure = figureOf(event.currentTarget);
+    document.getElementById('ResultMenuCopy').disabled = menuFigure === '';
+    menu.hidden = false;
+    const x = Math.min(event.clientX, innerWidth - menu.offsetWidth);
+    const y = Math.min(event.clientY, innerHeight - menu.offsetHeight);
+    menu.style.left = `${Math.max(0, x)}px`;
+    menu.style.top = `${Math.max(0, y)}px`;
+  }
+
+  function copyFigure() {
+    const figure = menuFigure;
+    closeResultMenu();
+    const put = (event) => {
+      event.clipboardData.setData('text/plain', figure);
+      event.preventDefault();
+    };
+    document.addEventListener('copy', put, { once: true });
+    try {
+      document.execCommand('copy');
+    } finally {
+      document.removeEventListener('copy', put);
+    }
+  }
+
   // ---- Results for screen readers ---------------------------------------------------------------
 
   // New figures are said once, politely: "tg δ 1.20 %, Cx 161.4 pF".
   function announceResults() {
     const parts = ['StaticText1', 'StaticText2'].map((name) => {
-      const figure = boxes.get(name).textContent.trim();
+      const figure = figureOf(boxes.get(name));
       const [quantity, unit] = (boxes.get(name).dataset.description || '').split(', ');
       return figure === '' ? '' : `${quantity} ${figure} ${unit}`;
     });
@@ -491,7 +562,9 @@
         box = document.createElement('div');
         box.className = 'static-text';
         box.textContent = control.caption;
+        box.dataset.caption = control.caption;
         box.setAttribute('role', 'note');
+        box.addEventListener('contextmenu', onResultMenu);
         if (control.accessibleDescription !== '') {
           box.dataset.description = control.accessibleDescription;
           box.setAttribute('aria-description', control.accessibleDescription);
@@ -630,6 +703,11 @@
     for (const wiring of description.wirings) wire(wiring);
 
     document.addEventListener('mousedown', onPointerDown);
+    document.getElementById('ResultMenuCopy').addEventListener('click', copyFigure);
+    document.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape') closeResultMenu();
+    });
+    addEventListener('blur', closeResultMenu);
     document.addEventListener('keydown', onTabKey, true);
     const box = document.getElementById('ErrorBox');
     box.addEventListener('close', onErrorBoxClosed);

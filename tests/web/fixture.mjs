@@ -193,10 +193,19 @@ export class Window {
     }, name);
   }
 
+  // The texts of the two result boxes (a figure too wide for its box is shown cut, its text
+  // stays whole).
   async results() {
     return this.page.evaluate(
-      () => `${StaticText1.textContent}|${StaticText2.textContent}`,
+      () => `${StaticText1.dataset.caption}|${StaticText2.dataset.caption}`,
     );
+  }
+
+  // Puts a marker into the first result box, to see whether an action recomputes.
+  async markResults() {
+    await this.page.evaluate(() => {
+      StaticText1.dataset.caption = StaticText1.textContent = 'marker';
+    });
   }
 
   async checked(name) {
@@ -213,8 +222,8 @@ export class Window {
       co50_7: document.querySelector('#RadioButton3 input').checked,
       r4_3183: document.querySelector('#RadioButton1 input').checked,
       twoPhase: document.querySelector('#CheckBox2 input').checked,
-      tanDelta: StaticText1.textContent,
-      cx: StaticText2.textContent,
+      tanDelta: StaticText1.dataset.caption,
+      cx: StaticText2.dataset.caption,
       boxOpen: ErrorBox.open,
     }));
   }

@@ -146,3 +146,83 @@ test('opens from disk and from a static server, and asks the network for nothing
     await server.close();
   }
 });
+
+test('a figure wider than its box is cut with an ellipsis, its tooltip and text whole', T, () =>
+  Window.run(async (w) => {
+    await w.type('123456.789\n0.00123');
+    const [tanDelta, cx] = (await w.results()).split('|');
+    assert.equal(tanDelta, '12345678.90');
+    const drawn = await w.page.evaluate(() =>
+      ['StaticText1', 'StaticText2'].map((id) => {
+        const box = document.getElementById(id);
+        return {
+          text: box.textContent,
+          cut: box.scrollWidth > box.clientWidth,
+          overflow: getComputedStyle(box).textOverflow,
+          title: box.getAttribute('title'),
+        };
+      }),
+    );
+    for (const [d, figure] of [
+      [drawn[0], tanDelta],
+      [drawn[1], cx],
+    ]) {
+      assert.equal(d.text, figure);
+      assert.equal(d.overflow, 'ellipsis');
+      assert.equal(d.title, d.cut ? figure : null, figure);
+    }
+    assert.ok(drawn[0].cut, 'the long tg δ figure is wider than its box');
+    // A figure that fits has no tooltip.
+    await w.press('Control+A');
+    await w.type('1000');
+    assert.equal(await w.results(), '12345678.90|161.4');
+    assert.equal(await w.page.getAttribute('#StaticText2', 'title'), null);
+  }),
+);
+
+test("a result box's Copy takes the whole figure and leaves the focus in the field", T, () =>
+  Window.run(async (w) => {
+    await w.type('0.012\n1000');
+    await w.press('Home');
+    await w.press('ArrowRight');
+    await w.press('ArrowRight');
+    const p = await w.pointOf('StaticText2');
+    await w.page.mouse.click(p.x, p.y, { button: 'right' });
+    assert.equal(await w.page.isVisible('#ResultMenu'), true);
+    await w.page.evaluate(() => navigator.clipboard.writeText('nothing yet'));
+    await w.click('ResultMenuCopy');
+    assert.equal(await w.page.isVisible('#ResultMenu'), false);
+    assert.equal(await w.page.evaluate(() => navigator.clipboard.readText()), '161.4');
+    assert.equal(await w.focused(), 'Edit4');
+    assert.deepEqual(await w.selection('Edit4'), [2, 2]);
+    await w.type('5'); // typing goes on where it was
+    assert.equal(await w.value('Edit4'), '10500');
+    // A press elsewhere closes the menu; a label has none; with nothing to copy the item is off.
+    await w.page.mouse.click(p.x, p.y, { button: 'right' });
+    assert.equal(await w.page.isVisible('#ResultMenu'), true);
+    await w.page.mouse.click(p.x - 90, p.y, { button: 'right' }); // the 'C x =' label: no menu
+    assert.equal(await w.page.isVisible('#ResultMenu'), false);
+    await w.click('CheckBox2', 8, 8); // blanks the results
+    await w.page.mouse.click(p.x, p.y, { button: 'right' });
+    assert.equal(await w.page.isDisabled('#ResultMenuCopy'), true);
+  }),
+);
+
+test('the error box opens over the middle of the window with its whole title', T, () =>
+  Window.run(async (w) => {
+    w.expectBox();
+    await w.type('2' + '0'.repeat(38));
+    await w.lastBox();
+    const [box, form, title] = await w.page.evaluate(() => {
+      const r = (e) => {
+        const b = e.getBoundingClientRect();
+        return { x: b.left + b.width / 2, y: b.top + b.height / 2, width: b.width };
+      };
+      const caption = document.getElementById('ErrorBoxCaption');
+      return [r(ErrorBox), r(Form1), caption.scrollWidth <= caption.clientWidth];
+    });
+    assert.ok(Math.abs(box.x - form.x) <= 1 && Math.abs(box.y - form.y) <= 1, JSON.stringify([box, form]));
+    assert.ok(title, 'the title is not cut');
+    await w.closeBoxWithEnter();
+  }),
+);

@@ -31,6 +31,7 @@ test('start state', T, () =>
       assert.equal(await w.page.getAttribute(`#${name}`, 'aria-disabled'), 'true');
     for (const name of ['Edit1', 'Edit2', 'Edit3', 'Edit4']) assert.equal(await w.value(name), '');
     assert.equal(await w.results(), '|');
+    assert.equal(await w.page.textContent('#StaticText1'), '');
   }),
 );
 
@@ -185,15 +186,14 @@ test('choices recompute; the Co frame computes, the R4 frame does not', T, () =>
     await enterHalfAndHundred(w);
     await w.click('RadioButton4', 8, 8); // Co 49.71
     assert.equal(await w.results(), '50.00|1582.3');
-    const marker = () => w.page.evaluate(() => (StaticText1.textContent = 'marker'));
-    await marker();
+    await w.markResults();
     await w.click('RadioButton4', 60, 8); // already checked: no event
     assert.equal(await w.results(), 'marker|1582.3');
     await w.click('GroupBox4', 80, 60); // the R4 frame has no handler
     assert.equal(await w.results(), 'marker|1582.3');
     await w.click('GroupBox3', 80, 60); // the free area of the Co frame computes
     assert.equal(await w.results(), '50.00|1582.3');
-    await marker();
+    await w.markResults();
     await w.click('GroupBox3', 30, 4); // and so does its caption
     assert.equal(await w.results(), '50.00|1582.3');
     await w.click('RadioButton2', 70, 8); // R4 318.3: the caption end of the button's box
@@ -276,7 +276,7 @@ test('a key release counts only in the field that received the press', T, () =>
     await w.click('Edit2');
     await w.keyboard.down('0');
     await w.click('Edit4');
-    await w.page.evaluate(() => (StaticText1.textContent = 'marker'));
+    await w.markResults();
     await w.keyboard.up('0'); // arrives in Edit4, which did not receive the press
     assert.equal(await w.results(), 'marker|1613.8');
     await w.press('End'); // a key of its own recomputes
