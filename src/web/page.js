@@ -716,17 +716,26 @@
 
   // ---- Start-up -----------------------------------------------------------------------------------
 
-  // Measurement lines computed exactly as `tgdelta-calc --batch` computes them.
-  function batch(text, options = {}) {
+  // Measurement lines computed exactly as `tgdelta-calc --batch` computes them: a text gives a
+  // text, bytes (a Uint8Array, such as a measurement file read as it is) give the output bytes.
+  function batch(input, options = {}) {
     const co = options.co === undefined ? '50.7' : String(options.co);
     const r4 = options.r4 === undefined ? '3183' : String(options.r4);
     if (co !== '50.7' && co !== '49.71') throw new RangeError('co takes 50.7 or 49.71');
     if (r4 !== '3183' && r4 !== '318.3') throw new RangeError('r4 takes 3183 or 318.3');
-    return withText(text, (pointer, length) =>
-      returnedText((out) =>
-        M._tg_batch(pointer, length, co === '50.7' ? 1 : 0, r4 === '3183' ? 1 : 0, options.raw ? 1 : 0, out),
-      ),
-    );
+    const bytes = typeof input === 'string' ? encoder.encode(input) : new Uint8Array(input);
+    const pointer = M._malloc(bytes.length + 1);
+    const lengthPointer = M._malloc(4);
+    try {
+      M.HEAPU8.set(bytes, pointer);
+      const out = M._tg_batch(pointer, bytes.length, co === '50.7' ? 1 : 0, r4 === '3183' ? 1 : 0,
+        options.raw ? 1 : 0, lengthPointer);
+      const result = M.HEAPU8.slice(out, out + M.HEAP32[lengthPointer >> 2]);
+      return typeof input === 'string' ? decoder.decode(result) : result;
+    } finally {
+      M._free(lengthPointer);
+      M._free(pointer);
+    }
   }
 
   async function start() {

@@ -32,7 +32,7 @@ function reading(rng) {
   if (kind < 88) return digits(15 + pick(30));
   if (kind < 92) return ['', '0', '-0', '0.0', '.', '-', '-.', '+', ' 5', '5 '][pick(10)];
   if (kind < 95) return ['1.5-2', '3-5', '1e', 'E5', '0x10', '1,5', '--1', '1..2'][pick(8)];
-  if (kind < 97) return ['абв', '5😀', '５', '1\u00012', 'é'][pick(5)];
+  if (kind < 97) return ['абв', '5😀', '５', '1\u00012', 'é', '\u00ff', '0\u0000'][pick(7)];
   return String(pick(2000));
 }
 
@@ -46,7 +46,10 @@ function measurementFile(lines, seed) {
     out.push(line + (rng.pick(20) === 0 ? '\r\n' : '\n'));
   }
   out.push(reading(rng) + '\t' + reading(rng)); // a last line without its line end
-  return out.join('');
+  // Now and then a byte that is no UTF-8 at all, as a log from elsewhere may hold.
+  const bytes = Buffer.from(out.join(''), 'utf8');
+  for (let i = 0; i < bytes.length; i += 1 + rng.pick(20000)) if (bytes[i] === 0x35) bytes[i] = 0xb5;
+  return bytes;
 }
 
 test(`a seeded measurement file of ${LINES} lines: the page and tgdelta-calc agree byte for byte`, { timeout: 600000 }, () =>
@@ -55,11 +58,20 @@ test(`a seeded measurement file of ${LINES} lines: the page and tgdelta-calc agr
     for (const co of ['50.7', '49.71']) {
       for (const r4 of ['3183', '318.3']) {
         const nativeBytes = nativeBatch(file, { co, r4, raw: true });
-        const native = nativeBytes.toString('utf8');
-        const page = await w.page.evaluate(
-          ([text, options]) => window.tgdelta.batch(text, options),
-          [file, { co, r4, raw: true }],
+        const native = nativeBytes.toString('latin1');
+        // The file's bytes go in as they are, and the output bytes come back as they are.
+        const pageBytes = Buffer.from(
+          await w.page.evaluate(([base64, options]) => {
+            const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+            const out = window.tgdelta.batch(bytes, options);
+            let text = '';
+            for (let i = 0; i < out.length; i += 0x8000)
+              text += String.fromCharCode.apply(null, out.subarray(i, i + 0x8000));
+            return btoa(text);
+          }, [file.toString('base64'), { co, r4, raw: true }]),
+          'base64',
         );
+        const page = pageBytes.toString('latin1');
         const lines = page.split('\n');
         assert.equal(lines.length, LINES + 2, 'one output line for each input line');
         if (page !== native) {
@@ -67,7 +79,7 @@ test(`a seeded measurement file of ${LINES} lines: the page and tgdelta-calc agr
           const k = lines.findIndex((l, i) => l !== nativeLines[i]);
           assert.fail(`Co ${co}, R4 ${r4}, line ${k + 1}: page "${lines[k]}", native "${nativeLines[k]}"`);
         }
-        assert.ok(Buffer.from(page, 'utf8').equals(nativeBytes), 'the same bytes');
+        assert.ok(pageBytes.equals(nativeBytes), 'the same bytes');
         const errors = lines.filter((l) => l.startsWith('error\t')).length;
         assert.ok(errors > 0 && errors < LINES / 2, `${errors} error lines: the file tries both ways`);
         console.log(`Co ${co}, R4 ${r4}: ${lines.length - 1} lines alike, ${errors} of them errors`);
