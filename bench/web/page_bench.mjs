@@ -3,8 +3,9 @@
 //   - navigation to the first paint with the module ready, from disk (target: at most 300 ms);
 //   - one keystroke to both result texts, as the page processes it (target: at most 1 ms).
 // usage: node bench/web/page_bench.mjs [build/web/tgdelta.html]
-import { statSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { statSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { browser, closeBrowser } from '../../tests/web/fixture.mjs';
 
@@ -25,29 +26,52 @@ report('page file', (size / 1e6).toFixed(3), '1.000', ' MB');
 
 const b = await browser();
 
-// Start-up: a fresh context each time (nothing cached), the page from disk; the figure is the
-// first contentful paint, which comes after the module is ready (the window is drawn only
-// then), checked against the page's own mark.
+// Start-up: a fresh context each time (nothing cached), the page from disk. The page draws the
+// window while its module compiles, taking input once the module is ready; the figure is the
+// end of the first frame after that (a frame's callbacks, then its paint, then the task after).
+// Each run also loads a blank page with one line of text from disk, as the machine's own
+// baseline at that moment (on a machine shared with other work the figures move together).
+const blank = join(mkdtempSync(join(tmpdir(), 'tgdelta-bench-')), 'blank.html');
+writeFileSync(blank, '<!DOCTYPE html><html><body><p>blank</p></body></html>');
+const blanks = [];
 const starts = [];
 for (let i = 0; i < RUNS; ++i) {
+  {
+    const context = await b.newContext({ viewport: { width: 640, height: 480 } });
+    const p = await context.newPage();
+    await p.goto(pathToFileURL(blank).href);
+    const t = await p.waitForFunction(() => performance.getEntriesByName('first-contentful-paint')[0]?.startTime);
+    blanks.push(await t.jsonValue());
+    await context.close();
+  }
   const context = await b.newContext({ viewport: { width: 640, height: 480 } });
   const p = await context.newPage();
+  await p.addInitScript(() => {
+    new MutationObserver((_, observer) => {
+      if (document.documentElement?.dataset.state !== 'ready') return;
+      observer.disconnect();
+      requestAnimationFrame(() => setTimeout(() => (window.__painted = performance.now())));
+    }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-state'] });
+  });
   await p.goto(url);
   await p.waitForSelector('html[data-state=ready]');
   const t = await p.waitForFunction(() => {
     const paint = performance.getEntriesByName('first-contentful-paint')[0];
     const ready = performance.getEntriesByName('tgdelta-ready')[0];
-    return paint && ready ? { paint: paint.startTime, ready: ready.startTime } : null;
+    return paint && ready && window.__painted
+      ? { paint: paint.startTime, ready: ready.startTime, painted: window.__painted }
+      : null;
   });
-  const { paint, ready } = await t.jsonValue();
-  starts.push({ paint, ready, first: Math.max(paint, ready) });
+  starts.push(await t.jsonValue());
   await context.close();
 }
 report('navigation to first paint with the module ready, median of ' + RUNS,
-  ms(median(starts.map((s) => s.first))), '300 ms');
+  ms(median(starts.map((s) => s.painted))), '300 ms');
 console.log(`  module ready median ${ms(median(starts.map((s) => s.ready)))}, ` +
-  `first contentful paint median ${ms(median(starts.map((s) => s.paint)))}, ` +
-  `worst ${ms(max(starts.map((s) => s.first)))}`);
+  `first contentful paint (the window drawn, not yet taking input) median ` +
+  `${ms(median(starts.map((s) => s.paint)))}, worst ${ms(max(starts.map((s) => s.painted)))}`);
+console.log(`  a blank page's first paint at the same times: median ${ms(median(blanks))}; ` +
+  `the page's figure less the blank page's, median ${ms(median(starts.map((s, i) => s.painted - blanks[i])))}`);
 
 // Keystrokes: '0.012' in C4 and '1000' in R3, then a digit and a Backspace in R3, again and
 // again. Each key is real input (keyboard.press: the browser's key down and key up); the time

@@ -41,12 +41,6 @@ const Handler* FieldHandler(int number, Event event) {
 
 extern "C" {
 
-// The window's description as JSON, NUL-terminated, alive as long as the page.
-EMSCRIPTEN_KEEPALIVE const char* tg_description() {
-  static const std::string json = tgdelta::form::DescriptionJson();
-  return json.c_str();
-}
-
 // A character typed into a field: its 8-bit code in, the character the field receives out (0:
 // none). The key filter may have edited the field already.
 EMSCRIPTEN_KEEPALIVE int tg_key_press(int field, int code) {

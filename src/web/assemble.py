@@ -1,13 +1,17 @@
 #!/usr/bin/python3
 """Puts the page together into one self-contained file: the page's markup, its style sheet with
-the embedded fonts, the WebAssembly module (already embedded in its JavaScript loader), the
-page's script, and the program's icon drawn as SVG from its XPM picture.
+the embedded fonts, the window's description, the WebAssembly module (its loader, and the module
+itself in base64), the
+page's script, and the program's icon as a PNG made from its XPM picture.
 
-usage: assemble.py TEMPLATE CSS FONTS_CSS MODULE_JS PAGE_JS ICON_XPM OUT_HTML
+usage: assemble.py TEMPLATE CSS FONTS_CSS DESCRIPTION_JSON MODULE_JS MODULE_WASM PAGE_JS ICON_XPM
+                   OUT_HTML
 """
 import base64
 import re
+import struct
 import sys
+import zlib
 
 
 def read(path):
@@ -15,32 +19,31 @@ def read(path):
         return f.read()
 
 
-def xpm_to_svg(xpm):
-    """The XPM picture as an SVG of one rectangle per run of equal pixels in a row."""
+def xpm_to_png(xpm):
+    """The XPM picture as a PNG (RGBA, 8 bits a channel): a small image the browser decodes
+    without building a document for it, as it must for SVG."""
     strings = re.findall(r'"((?:[^"\\]|\\.)*)"', xpm)
     width, height, colours, per_pixel = (int(v) for v in strings[0].split()[:4])
     palette = {}
     for line in strings[1 : 1 + colours]:
         key, rest = line[:per_pixel], line[per_pixel:].split()
         colour = rest[rest.index("c") + 1]
-        palette[key] = None if colour.lower() == "none" else colour
+        if colour.lower() == "none":
+            palette[key] = b"\x00\x00\x00\x00"
+        else:
+            palette[key] = bytes.fromhex(colour.lstrip("#")) + b"\xff"
     rows = strings[1 + colours : 1 + colours + height]
-    rects = []
-    for y, row in enumerate(rows):
-        pixels = [row[i : i + per_pixel] for i in range(0, width * per_pixel, per_pixel)]
-        x = 0
-        while x < width:
-            run = x
-            while run < width and pixels[run] == pixels[x]:
-                run += 1
-            colour = palette[pixels[x]]
-            if colour is not None:
-                rects.append('<rect x="%d" y="%d" width="%d" height="1" fill="%s"/>' % (x, y, run - x, colour))
-            x = run
-    return (
-        '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 %d %d" shape-rendering="crispEdges">%s</svg>'
-        % (width, height, "".join(rects))
+    raw = b"".join(
+        b"\x00" + b"".join(palette[row[i : i + per_pixel]] for i in range(0, width * per_pixel, per_pixel))
+        for row in rows
     )
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def inline_script(code):
@@ -49,14 +52,17 @@ def inline_script(code):
 
 
 def main():
-    template, css, fonts, module, page, icon, out = sys.argv[1:8]
-    svg = xpm_to_svg(read(icon))
-    icon_url = "data:image/svg+xml;base64," + base64.b64encode(svg.encode("ascii")).decode("ascii")
+    template, css, fonts, description, module, wasm, page, icon, out = sys.argv[1:10]
+    with open(wasm, "rb") as f:
+        wasm_base64 = base64.b64encode(f.read()).decode("ascii")
+    icon_url = "data:image/png;base64," + base64.b64encode(xpm_to_png(read(icon))).decode("ascii")
     html = read(template)
     for placeholder, text in (
         ("/*@FONTS@*/", read(fonts)),
         ("/*@CSS@*/", read(css)),
+        ("//@DESCRIPTION@", inline_script(read(description))),
         ("//@MODULE@", inline_script(read(module))),
+        ("@WASM@", wasm_base64),
         ("//@PAGE@", inline_script(read(page))),
         ("@ICON@", icon_url),
     ):

@@ -477,17 +477,28 @@
     return (box.dataset.caption || '').trim();
   }
 
+  // Text widths in a box's font, measured without a layout of the page.
+  const measuring = document.createElement('canvas').getContext('2d');
+  const fontOfBox = new Map(); // result box -> [CSS font, room for the text in px]
+
+  function fits(box, text) {
+    const [font, room] = fontOfBox.get(box);
+    measuring.font = font;
+    return measuring.measureText(text).width <= room;
+  }
+
   // A figure wider than its box is shown without the blanks in front of it and, if still too
   // wide, cut with an ellipsis; its tooltip then gives it whole (screen readers read it whole).
   function showFigure(box) {
-    if (box.scrollWidth <= box.clientWidth) {
+    const text = box.dataset.caption;
+    if (fits(box, text)) {
       box.removeAttribute('title');
       return;
     }
     const figure = figureOf(box);
     box.textContent = figure;
-    if (box.scrollWidth > box.clientWidth) box.title = figure;
-    else box.removeAttribute('title');
+    if (fits(box, figure)) box.removeAttribute('title');
+    else box.title = figure;
   }
 
   // The result boxes' menu offers Copy, which takes the whole figure. The menu takes no focus:
@@ -542,12 +553,15 @@
 
   // ---- Building the window from its description ------------------------------------------------
 
-  function fontRule(font) {
-    const colour = font.colour.rgb;
+  function cssFont(font) {
     return (
-      `.font-${font.id} { font: ${font.italic ? 'italic ' : ''}${font.bold ? 'bold ' : 'normal '}` +
-      `${font.pixelHeight}px "${font.face}", "Tgdelta Sans", sans-serif; color: ${colour}; }`
+      `${font.italic ? 'italic ' : ''}${font.bold ? 'bold ' : 'normal '}` +
+      `${font.pixelHeight}px "${font.face}", "Tgdelta Sans", sans-serif`
     );
+  }
+
+  function fontRule(font) {
+    return `.font-${font.id} { font: ${cssFont(font)}; color: ${font.colour.rgb}; }`;
   }
 
   function create(control) {
@@ -563,6 +577,8 @@
         box.className = 'static-text';
         box.textContent = control.caption;
         box.dataset.caption = control.caption;
+        // The room inside the border (1 px) and the pixel of air on either side.
+        fontOfBox.set(box, [cssFont(control.font), control.width - 4]);
         box.setAttribute('role', 'note');
         box.addEventListener('contextmenu', onResultMenu);
         if (control.accessibleDescription !== '') {
@@ -700,8 +716,15 @@
       }
       if (!control.enabled) toolkit.setEnabled(control.name, false);
     }
-    for (const wiring of description.wirings) wire(wiring);
+    // Drawn at once, taking no input until the module is ready.
+    form.inert = true;
+    form.hidden = false;
+  }
 
+  // Every control event the description wires to a handler, and the window's own keys and
+  // presses.
+  function wireEvents() {
+    for (const wiring of description.wirings) wire(wiring);
     document.addEventListener('mousedown', onPointerDown);
     document.getElementById('ResultMenuCopy').addEventListener('click', copyFigure);
     document.addEventListener('keydown', (event) => {
@@ -709,9 +732,8 @@
     });
     addEventListener('blur', closeResultMenu);
     document.addEventListener('keydown', onTabKey, true);
-    const box = document.getElementById('ErrorBox');
-    box.addEventListener('close', onErrorBoxClosed);
-    form.hidden = false;
+    document.getElementById('ErrorBox').addEventListener('close', onErrorBoxClosed);
+    document.getElementById('Form1').inert = false;
   }
 
   // ---- Start-up -----------------------------------------------------------------------------------
@@ -738,10 +760,41 @@
     }
   }
 
+  // The module's bytes, carried by the page in base64.
+  function moduleBytes() {
+    const text = atob(document.getElementById('Module').textContent.trim());
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+
+  // The module is compiled at once on the page's thread, which is quickest for a module this
+  // small; a browser that allows that only for smaller modules compiles it in the background.
+  function loadModule() {
+    return new Promise((resolve, reject) => {
+      const instantiateWasm = (imports, receive) => {
+        const bytes = moduleBytes();
+        try {
+          const module = new WebAssembly.Module(bytes);
+          const instance = new WebAssembly.Instance(module, imports);
+          receive(instance, module);
+          return instance.exports;
+        } catch (error) {
+          WebAssembly.instantiate(bytes, imports).then((r) => receive(r.instance, r.module), reject);
+          return {};
+        }
+      };
+      TgdeltaModule({ toolkit, instantiateWasm }).then(resolve, reject);
+    });
+  }
+
+  // The module is compiled while the page builds the window from the description it carries.
   async function start() {
-    M = await TgdeltaModule({ toolkit });
-    description = JSON.parse(M.UTF8ToString(M._tg_description()));
+    const module = loadModule();
+    description = JSON.parse(document.getElementById('Description').textContent);
     build();
+    M = await module;
+    wireEvents();
     keyboardFocus(field(Number(description.window.activeControl.slice(4))));
     window.tgdelta = Object.freeze({ batch });
     document.documentElement.dataset.state = 'ready';

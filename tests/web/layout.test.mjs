@@ -155,9 +155,12 @@ test('a figure wider than its box is cut with an ellipsis, its tooltip and text 
     const drawn = await w.page.evaluate(() =>
       ['StaticText1', 'StaticText2'].map((id) => {
         const box = document.getElementById(id);
+        const range = document.createRange();
+        range.selectNodeContents(box);
+        const padding = parseFloat(getComputedStyle(box).paddingLeft);
         return {
           text: box.textContent,
-          cut: box.scrollWidth > box.clientWidth,
+          cut: range.getBoundingClientRect().width > box.clientWidth - 2 * padding,
           overflow: getComputedStyle(box).textOverflow,
           title: box.getAttribute('title'),
         };
@@ -224,5 +227,22 @@ test('the error box opens over the middle of the window with its whole title', T
     assert.ok(Math.abs(box.x - form.x) <= 1 && Math.abs(box.y - form.y) <= 1, JSON.stringify([box, form]));
     assert.ok(title, 'the title is not cut');
     await w.closeBoxWithEnter();
+  }),
+);
+
+test('a browser that will not compile the module on the page thread gets it compiled in the background', T, () =>
+  Window.run(async (w) => {
+    await w.page.addInitScript(() => {
+      // As browsers answer for modules over their limit for the page's own thread.
+      WebAssembly.Module = function () {
+        window.refusedOnPageThread = true;
+        throw new RangeError('WebAssembly.Module is disallowed on the main thread');
+      };
+    });
+    await w.page.reload();
+    await w.page.waitForSelector('html[data-state=ready]', { timeout: 10000 });
+    assert.equal(await w.page.evaluate(() => window.refusedOnPageThread), true);
+    await w.type('0.012\n1000');
+    assert.equal(await w.results(), '1.20|161.4');
   }),
 );
