@@ -760,9 +760,12 @@
     }
   }
 
-  // The module's bytes, carried by the page in base64.
+  // The module's bytes, carried by the page in base64 (decoded by the browser itself where it
+  // can).
   function moduleBytes() {
-    const text = atob(document.getElementById('Module').textContent.trim());
+    const base64 = document.getElementById('Module').textContent.trim();
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(base64);
+    const text = atob(base64);
     const bytes = new Uint8Array(text.length);
     for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
     return bytes;

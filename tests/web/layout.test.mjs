@@ -230,9 +230,10 @@ test('the error box opens over the middle of the window with its whole title', T
   }),
 );
 
-test('a browser that will not compile the module on the page thread gets it compiled in the background', T, () =>
+test('an older browser: no base64 decoder of its own, no compiling on the page thread', T, () =>
   Window.run(async (w) => {
     await w.page.addInitScript(() => {
+      delete Uint8Array.fromBase64;
       // As browsers answer for modules over their limit for the page's own thread.
       WebAssembly.Module = function () {
         window.refusedOnPageThread = true;
