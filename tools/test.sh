@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds tgdelta twice (optimised, and unoptimised under AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test of both builds. UI tests run on Xvfb.
+# Builds tgdelta optimised, unoptimised under AddressSanitizer and UndefinedBehaviorSanitizer,
+# as libFuzzer targets, and twice more without the window on the integer extended arithmetic
+# (with and without unsigned __int128), and runs every test of every build. UI tests run on Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${TGDELTA_SKIP_DEPS:-0}" != 1 ]; then bash tools/deps.sh; fi
@@ -9,6 +10,14 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE
 cmake --build build/release -j2
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTGDELTA_SANITIZE=ON -DTGDELTA_BENCH=OFF
 cmake --build build/asan -j2
+# The integer extended arithmetic in place of the x87, on each of its two paths: the numbers,
+# the keyboard rules and tgdelta-calc, without the window.
+for path in SOFT_EXTENDED SOFT_EXTENDED_PORTABLE; do
+  tree="build/$(echo "$path" | tr 'A-Z_' 'a-z-')"
+  cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DTGDELTA_UI=OFF -DTGDELTA_BENCH=OFF "-DTGDELTA_$path=ON"
+  cmake --build "$tree" -j2
+done
 # libFuzzer targets (clang, ASan+UBSan), each run briefly from its seed corpus.
 CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTGDELTA_FUZZ=ON \
   -DTGDELTA_UI=OFF -DTGDELTA_BENCH=OFF -DTGDELTA_TESTS=OFF -DTGDELTA_FUZZ_SECONDS=15
@@ -38,5 +47,7 @@ run_tests() {
 status=0
 run_tests 420 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/release || status=1
 run_tests 150 ctest --test-dir build/fuzz || status=1
+run_tests 120 ctest --test-dir build/soft-extended || status=1
+run_tests 120 ctest --test-dir build/soft-extended-portable || status=1
 run_tests 420 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan || status=1
 exit $status
