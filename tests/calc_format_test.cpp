@@ -2,7 +2,13 @@
 // the exponent form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
 
 #include "calc/convert.h"
 #include "calc/format.h"
@@ -79,6 +85,78 @@ TEST(FormatFixed, ExponentFormFromTwoToThe120) {
   EXPECT_EQ(FormatFixed(mostNegative, 2, 1), "-1.7E+0038");
   EXPECT_EQ(FormatFixed(StoredText("9.96e37"), 2, 2), " 1.0E+0038");  // carry into the exponent
 }
+
+#if defined(__cpp_lib_to_chars)
+// The same rules on the digits of the C++ library's exact floating conversion: a Real6 is a
+// double, and with 168 - E places after the point its decimal expansion is complete.
+std::string LibraryDigitsText(Real6 v, int width, int decimals) {
+  const double value = ToDouble(v);
+  char buf[400];
+  const auto digitsOf = [&](double magnitude, int places) {
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, places);
+    return std::string(buf, end.ptr);
+  };
+  std::string lead = digitsOf(std::fabs(value), 0);
+  if (std::fabs(value) >= 0x1p120) {
+    int exponent = static_cast<int>(lead.size()) - 1;
+    const bool up = lead[2] >= '5';
+    lead.resize(2);
+    if (up && ++lead[1] > '9') {
+      lead[1] = '0';
+      if (++lead[0] > '9') {
+        lead = "10";
+        ++exponent;
+      }
+    }
+    char out[16];
+    std::snprintf(out, sizeof out, "%c%c.%cE+%04d", value < 0 ? '-' : ' ', lead[0], lead[1],
+                  exponent);
+    return out;
+  }
+  const std::string exact = digitsOf(std::fabs(value), std::max(168 - v.bytes[0], 0));
+  const std::size_t point = exact.find('.');
+  std::string fraction = point == std::string::npos ? "" : exact.substr(point + 1);
+  const std::size_t d = static_cast<std::size_t>(decimals);
+  const bool up = fraction.size() > d && fraction[d] >= '5';
+  fraction.resize(d, '0');
+  std::string digits = exact.substr(0, point) + fraction;
+  for (std::size_t i = digits.size(); up && i-- > 0;) {  // one unit in the last place
+    if (digits[i] != '9') {
+      ++digits[i];
+      break;
+    }
+    digits[i] = '0';
+    if (i == 0) digits.insert(digits.begin(), '1');
+  }
+  const std::size_t integerDigits = digits.size() - d;
+  for (std::size_t i = integerDigits > 17 ? 19 : digits.size(); i < digits.size(); ++i)
+    digits[i] = '0';
+  if (integerDigits > 17) std::fill(digits.begin() + integerDigits, digits.end(), '0');
+  std::string text =
+      (value < 0 ? "-" : "") + digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+  if (text.size() < static_cast<std::size_t>(width)) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+TEST(FormatFixed, SameTextsAsTheLibraryDigitsForEveryExponent) {
+  std::mt19937_64 rng(20240611);
+  for (int e = 0; e < 256; ++e) {
+    for (int i = 0; i < 80; ++i) {
+      std::uint64_t bits = rng();
+      if (i % 4 == 0) bits &= ~std::uint64_t{0} << (rng() % 40);  // short: exact ties
+      if (i == 1) bits = ~std::uint64_t{0};
+      Real6 v;
+      v.bytes[0] = static_cast<std::uint8_t>(e);
+      for (int b = 1; b < 6; ++b, bits >>= 8) v.bytes[b] = static_cast<std::uint8_t>(bits);
+      for (int decimals : {1, 2, 3, 12, 45}) {
+        SCOPED_TRACE(ToHex(v) + " with " + std::to_string(decimals) + " decimals");
+        ASSERT_EQ(FormatFixed(v, 2, decimals), LibraryDigitsText(v, 2, decimals));
+      }
+    }
+  }
+}
+#endif
 
 TEST(FormatFixed, IgnoresTheLocale) {
   // A Russian locale writes a decimal comma in printf; the result texts never do.

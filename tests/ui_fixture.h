@@ -1,13 +1,17 @@
 // Shared set-up of the window tests: a fresh window, shown and active, keys delivered to the
-// focused control as the keyboard would, and a watchdog over error boxes.
+// focused control as the keyboard would, and a watchdog that fails a test on any box it did not
+// announce.
 #pragma once
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -26,12 +30,15 @@ struct SeenBox {
   int buttons = 0;
 };
 
-// Watches for modal error boxes while a test acts. Each box that opens is recorded and then
-// closed through the box itself, by `close` (by default a mouse click on OK).
+// Watches for modal boxes while a window test acts, so that no box can hold a test up.
+//  - Any modal box the test did not announce fails the test at once and is closed.
+//  - After Expect(), error boxes are the test's own: each is recorded and then closed through
+//    the box itself by `close` (by default a mouse click on OK).
+//  - A box still open two seconds after it was first handled fails the test and is closed.
 class BoxWatcher : public QObject {
  public:
   using Closer = std::function<void(QMessageBox*)>;
-  explicit BoxWatcher(Closer close = ClickOk) : close_(std::move(close)) {
+  BoxWatcher() {
     timer_.setInterval(5);
     connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
     timer_.start();
@@ -39,20 +46,53 @@ class BoxWatcher : public QObject {
   static void ClickOk(QMessageBox* box) {
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   }
+  // From now on error boxes are expected; the record starts afresh.
+  void Expect(Closer close = ClickOk) {
+    close_ = std::move(close);
+    expected_ = true;
+    seen_.clear();
+  }
   const QList<SeenBox>& Seen() const { return seen_; }
 
  private:
   void Poll() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible() || handling_) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible() || handling_) return;
     handling_ = true;
-    seen_.append(
-        {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())});
-    close_(box);
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (modal != current_) {
+      current_ = modal;
+      since_.start();
+      if (box != nullptr)
+        seen_.append({box->windowTitle(), box->text(), box->icon(),
+                      static_cast<int>(box->buttons().size())});
+      if (expected_ && box != nullptr) {
+        close_(box);
+      } else {
+        Fail(QString("Unexpected modal box: %1").arg(box ? box->text() : modal->windowTitle()));
+        ForceClose(modal);
+      }
+    } else if (since_.elapsed() > 2000) {
+      Fail("The box did not close");
+      ForceClose(modal);
+    }
     handling_ = false;
   }
-  Closer close_;
+  static void Fail(const QString& message) {
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+  }
+  static void ForceClose(QWidget* modal) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+  }
+  Closer close_ = ClickOk;
+  bool expected_ = false;
   QTimer timer_;
+  QElapsedTimer since_;
+  QPointer<QWidget> current_;
   QList<SeenBox> seen_;
   bool handling_ = false;
 };
@@ -60,6 +100,7 @@ class BoxWatcher : public QObject {
 class WindowFixture {
  public:
   void Open() {
+    boxes_ = std::make_unique<BoxWatcher>();
     Unit1::State = EntryState{};
     form_ = std::make_unique<ui::TForm1>();
     Unit1::Form1 = form_.get();
@@ -70,8 +111,14 @@ class WindowFixture {
   void Close() {
     form_.reset();
     Unit1::Form1 = nullptr;
+    boxes_.reset();
   }
   ui::TForm1& Form() { return *form_; }
+  // Announces that the test now makes error boxes; they are recorded in the watcher returned.
+  BoxWatcher& ExpectBoxes(BoxWatcher::Closer close = BoxWatcher::ClickOk) {
+    boxes_->Expect(std::move(close));
+    return *boxes_;
+  }
 
   static QWidget* Focused() { return QApplication::focusWidget(); }
   // The control the keyboard reaches: after an error box the window gets the focus back from
@@ -83,6 +130,7 @@ class WindowFixture {
   // Types each character into whichever control has the focus at that moment.
   static void Type(const QString& keys) {
     for (const QChar c : keys) {
+      if (QTest::currentTestFailed()) return;
       QWidget* target = KeyboardTarget();
       QVERIFY(target != nullptr);
       if (c == '\r') {
@@ -119,6 +167,7 @@ class WindowFixture {
   QString Results() const { return form_->StaticText1->text() + "|" + form_->StaticText2->text(); }
 
  private:
+  std::unique_ptr<BoxWatcher> boxes_;
   std::unique_ptr<ui::TForm1> form_;
 };
 

@@ -59,6 +59,9 @@ class HardeningTest : public QObject {
     // The figure is what is spoken.
     QCOMPARE(AccessibleText(F().StaticText1, QAccessible::Name), QString("1.20"));
     QCOMPARE(AccessibleText(F().StaticText2, QAccessible::Name), QString("161.4"));
+    // The field being typed in carries both figures for a screen reader to say.
+    QTRY_COMPARE(AccessibleText(F().Edit4, QAccessible::Description),
+                 QString::fromUtf8("tg δ 1.20 %, Cx 161.4 pF"));
   }
 
   void copy_a_result_keeps_the_focus_in_the_field() {
@@ -94,7 +97,7 @@ class HardeningTest : public QObject {
 
   void megabyte_paste_of_digits_overflows_once() {
     QApplication::clipboard()->setText(QString(1 << 20, '1'));
-    BoxWatcher watcher;
+    BoxWatcher& watcher = w_.ExpectBoxes();
     WindowFixture::Key(Qt::Key_V, Qt::ControlModifier);
     QTRY_COMPARE(watcher.Seen().size(), 1);
     QCOMPARE(watcher.Seen().first().text, QString("Floating point overflow."));
@@ -118,7 +121,7 @@ class HardeningTest : public QObject {
     WindowFixture::Key(Qt::Key_End);
     QCOMPARE(w_.Results(), QString("50.00|1613.8"));
     WindowFixture::PasteWithMouse(F().Edit2, junk);
-    BoxWatcher watcher;
+    BoxWatcher& watcher = w_.ExpectBoxes();
     QTest::mouseClick(F().RadioButton4, Qt::LeftButton, {}, QPoint(8, 8));
     QTRY_COMPARE(watcher.Seen().size(), 1);
     const QString text = watcher.Seen().first().text;
@@ -142,7 +145,7 @@ class HardeningTest : public QObject {
       WindowFixture::Type("100");
       QCOMPARE(w_.Results(), QString("500.00|1613.8"));
       WindowFixture::PasteWithMouse(F().Edit2, text);
-      BoxWatcher watcher;
+      BoxWatcher& watcher = w_.ExpectBoxes();
       QTest::mouseClick(F().GroupBox3, Qt::LeftButton, {}, QPoint(80, 60));
       QTRY_COMPARE(watcher.Seen().size(), 1);
       QCOMPARE(watcher.Seen().first().text, "\"" + F().Edit2->text() + "\" is not a number.");

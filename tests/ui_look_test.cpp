@@ -232,7 +232,7 @@ class LookTest : public QObject {
   // caption bar.
   void error_box_over_the_window_with_its_whole_title() {
     QRect box;
-    BoxWatcher watcher([&](QMessageBox* b) {
+    BoxWatcher& watcher = w_.ExpectBoxes([&](QMessageBox* b) {
       box = b->frameGeometry();
       BoxWatcher::ClickOk(b);
     });

@@ -248,10 +248,9 @@ class WindowTest : public QObject {
     EnterHalfAndHundred();
     QTest::mouseClick(F().CheckBox2, Qt::LeftButton, {}, QPoint(8, 8));
     QCOMPARE(w_.Results(), QString(" | "));
-    BoxWatcher watcher;
+    // An error box here would fail the test: none is announced.
     QTest::mouseClick(F().RadioButton4, Qt::LeftButton, {}, QPoint(8, 8));
     QTest::qWait(20);
-    QCOMPARE(watcher.Seen().size(), 0);
     QCOMPARE(w_.Results(), QString(" | "));
     QVERIFY(!Unit1::State.InputsReady);
   }
@@ -298,7 +297,7 @@ class WindowTest : public QObject {
 
   // 2 followed by 38 zeros overflows: the box opens once, and its Enter does not reopen it.
   void overflow_error_box_closes_with_enter() {
-    BoxWatcher watcher([](QMessageBox* box) {
+    BoxWatcher& watcher = w_.ExpectBoxes([](QMessageBox* box) {
       // The operator presses Enter in the box; the box closes on the press, and the release
       // arrives in the field that gets the focus back.
       QTest::keyPress(box, Qt::Key_Return);
@@ -329,7 +328,7 @@ class WindowTest : public QObject {
     WindowFixture::PasteWithMouse(F().Edit4, "0");
     QCOMPARE(F().Edit4->text(), QString("0"));
     QCOMPARE(F().Edit4->Tag(), 1);
-    BoxWatcher watcher;
+    BoxWatcher& watcher = w_.ExpectBoxes();
     QTest::mouseClick(F().RadioButton4, Qt::LeftButton, {}, QPoint(8, 8));
     QTRY_COMPARE(watcher.Seen().size(), 1);
     QCOMPARE(watcher.Seen().first().text, QString("Floating point division by zero."));
@@ -353,7 +352,7 @@ class WindowTest : public QObject {
   void ill_formed_paste_is_not_a_number() {
     EnterHalfAndHundred();
     F().Edit2->setText("1.5-2");  // as a paste would leave it
-    BoxWatcher watcher;
+    BoxWatcher& watcher = w_.ExpectBoxes();
     QTest::mouseClick(F().RadioButton4, Qt::LeftButton, {}, QPoint(8, 8));
     QTRY_COMPARE(watcher.Seen().size(), 1);
     QCOMPARE(watcher.Seen().first().text, QString("\"1.5-2\" is not a number."));

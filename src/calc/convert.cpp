@@ -46,8 +46,13 @@ constexpr std::size_t kThirtyTwos = 32;
 constexpr std::size_t kFiveTwelves = 48;
 
 Extended PowerAt(std::size_t index) {
-  const PowerOfTen& p = kPowersOfTen[index];
-  return Extended::FromParts(false, p.exponent, p.significand);
+  static const std::array<Extended, kPowersOfTen.size()> powers = [] {
+    std::array<Extended, kPowersOfTen.size()> values;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      values[i] = Extended::FromParts(false, kPowersOfTen[i].exponent, kPowersOfTen[i].significand);
+    return values;
+  }();
+  return powers[index];
 }
 
 bool IsDigit(char c) {
@@ -115,7 +120,7 @@ std::optional<Extended> TextToNumber(std::string_view text) {
 
   // Gather the digits of both runs. Below 2^64 every step is exact in extended, so the first 19
   // digits are gathered as an integer and the rest step by step, rounded to extended.
-  const Extended ten = Extended::FromUint64(10);
+  static const Extended ten = Extended::FromUint64(10);
   Extended v;
   std::uint64_t whole = 0;
   int wholeDigits = 0;

@@ -57,13 +57,14 @@ void MultiplyInPlace(Words& w, std::uint32_t d) {
   }
 }
 
-// The decimal digits of the integer part of m * 2^e, exactly: at least one digit, no
-// leading zeros.
+// The decimal digits of the integer part of m * 2^e (m below 2^40), exactly: at least one
+// digit, no leading zeros.
 std::string IntegerDigits(std::uint64_t m, int e) {
   if (e < 0) {
     m = e > -64 ? m >> -e : 0;
     e = 0;
   }
+  if (e < 64 - 40) return std::to_string(m << e);  // below 2^64
   Words w = Shifted(m, e);
   std::string reversed;  // least significant digit first, nine digits per division
   do {
@@ -77,8 +78,16 @@ std::string IntegerDigits(std::uint64_t m, int e) {
 // The first `count` decimal digits of the fraction f / 2^s (f < 2^s, 1 <= s <= 188), exactly:
 // the digits after the point, truncated.
 std::string FractionDigits(std::uint64_t f, int s, std::size_t count) {
-  Words w = Shifted(f, kFractionPoint - s);
   std::string digits(count, '0');
+  if (s <= 60) {  // f * 10 stays below 2^64
+    for (char& c : digits) {
+      f *= 10;
+      c = static_cast<char>('0' + (f >> s));
+      f &= (std::uint64_t{1} << s) - 1;
+    }
+    return digits;
+  }
+  Words w = Shifted(f, kFractionPoint - s);
   for (char& c : digits) {
     MultiplyInPlace(w, 10);
     c = static_cast<char>('0' + w[kWords - 1]);

@@ -8,29 +8,15 @@ namespace tgdelta {
 namespace {
 
 // R4 = 318.3 ohm: the nearest extended values to 318.3 (Cx factor) and to 0.1 (tg delta factor).
-Extended R4Low() {
-  return Extended::FromParts(false, 0x4007, 0x9F26666666666666u);
-}
-Extended TanDeltaFactorLow() {
-  return Extended::FromParts(false, 0x3FFB, 0xCCCCCCCCCCCCCCCDu);
-}
+const Extended kR4Low = Extended::FromParts(false, 0x4007, 0x9F26666666666666u);
+const Extended kTanDeltaFactorLow = Extended::FromParts(false, 0x3FFB, 0xCCCCCCCCCCCCCCCDu);
 // Negative C4: the nearest extended value to 1e-6.
-Extended Micro() {
-  return Extended::FromParts(false, 0x3FEB, 0x8637BD05AF6C69B6u);
-}
+const Extended kMicro = Extended::FromParts(false, 0x3FEB, 0x8637BD05AF6C69B6u);
 // Exact: R4 = 3183 ohm, the angular frequency 314, the percent factor 100 and the halving 0.5.
-Extended R4High() {
-  return Extended::FromUint64(3183);
-}
-Extended Omega() {
-  return Extended::FromUint64(314);
-}
-Extended Percent() {
-  return Extended::FromUint64(100);
-}
-Extended Half() {
-  return Extended::FromParts(false, kExtendedBias - 1, kIntegerBit);
-}
+const Extended kR4High = Extended::FromUint64(3183);
+const Extended kOmega = Extended::FromUint64(314);
+const Extended kPercent = Extended::FromUint64(100);
+const Extended kHalf = Extended::FromParts(false, kExtendedBias - 1, kIntegerBit);
 
 }  // namespace
 
@@ -40,16 +26,16 @@ void CalcPhase(CalcState& state, const Readings& readings, Phase phase) {
   state.R3 = ReadingValue(readings.R3Text(phase));
   if (readings.R4Is3183()) {
     state.TanDelta = c4;
-    const Extended n = Mul(Widen(co), R4High());  // exact: 40 and 12 significant bits
+    const Extended n = Mul(Widen(co), kR4High);  // exact: 40 and 12 significant bits
     state.Cx = Narrow(Div(n, Widen(state.R3)));
   } else {
-    state.TanDelta = Narrow(Mul(Widen(c4), TanDeltaFactorLow()));
-    const Extended n = Mul(Widen(co), R4Low());
+    state.TanDelta = Narrow(Mul(Widen(c4), kTanDeltaFactorLow));
+    const Extended n = Mul(Widen(co), kR4Low);
     state.Cx = Narrow(Div(n, Widen(state.R3)));
   }
   if (c4.IsNegative()) {
-    const Extended w = Mul(Widen(state.R3), Omega());  // exact: 40 and 9 significant bits
-    state.TanDelta = Narrow(Mul(Mul(Widen(c4), w), Micro()));
+    const Extended w = Mul(Widen(state.R3), kOmega);  // exact: 40 and 9 significant bits
+    state.TanDelta = Narrow(Mul(Mul(Widen(c4), w), kMicro));
   }
 }
 
@@ -65,9 +51,9 @@ ResultTexts ComputeResults(CalcState& state, const Readings& readings) {
         Add(Mul(Widen(tanDelta0), Widen(cx0)), Mul(Widen(tanDelta180), Widen(cx180)));
     const Extended capacitanceSum = Add(Widen(cx0), Widen(cx180));
     state.TanDelta = Narrow(Div(numerator, capacitanceSum));
-    state.Cx = Narrow(Mul(capacitanceSum, Half()));
+    state.Cx = Narrow(Mul(capacitanceSum, kHalf));
   }
-  state.TanDelta = Narrow(Mul(Widen(state.TanDelta), Percent()));
+  state.TanDelta = Narrow(Mul(Widen(state.TanDelta), kPercent));
   return {FormatFixed(state.TanDelta, 2, 2), FormatFixed(state.Cx, 2, 1)};
 }
 

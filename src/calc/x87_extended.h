@@ -7,10 +7,10 @@
 //   kInvalidOp, a not-a-number result -> kInvalidOp, an infinite result -> kOverflow.
 #pragma once
 
-#include <array>
-#include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "calc/errors.h"
 #include "calc/extended_parts.h"
@@ -22,22 +22,24 @@ namespace tgdelta::x87 {
 
 // The x87 register image, little-endian: significand in bytes 0-7, sign and exponent in 8-9,
 // padding (12 or 16 bytes in all) after it.
-using Image = std::array<unsigned char, sizeof(long double)>;
-
-constexpr long double FromParts(ExtendedParts p) {
-  Image raw{};
-  for (int i = 0; i < 8; ++i) raw[i] = static_cast<unsigned char>(p.significand >> (8 * i));
-  const unsigned signExp = (p.exponent & kExtendedExponentMask) | (p.negative ? 0x8000u : 0u);
-  raw[8] = static_cast<unsigned char>(signExp & 0xFF);
-  raw[9] = static_cast<unsigned char>(signExp >> 8);
-  return std::bit_cast<long double>(raw);
+inline long double FromParts(ExtendedParts p) {
+  unsigned char raw[sizeof(long double)] = {};
+  const std::uint16_t signExp = static_cast<std::uint16_t>((p.exponent & kExtendedExponentMask) |
+                                                           (p.negative ? 0x8000u : 0u));
+  std::memcpy(raw, &p.significand, 8);
+  std::memcpy(raw + 8, &signExp, 2);
+  long double x;
+  std::memcpy(&x, raw, sizeof x);
+  return x;
 }
 
-constexpr ExtendedParts PartsOf(long double x) {
-  const Image raw = std::bit_cast<Image>(x);
-  std::uint64_t significand = 0;
-  for (int i = 7; i >= 0; --i) significand = (significand << 8) | raw[i];
-  const unsigned signExp = raw[8] | (raw[9] << 8);
+inline ExtendedParts PartsOf(long double x) {
+  unsigned char raw[sizeof(long double)];
+  std::memcpy(raw, &x, sizeof x);
+  std::uint64_t significand;
+  std::uint16_t signExp;
+  std::memcpy(&significand, raw, 8);
+  std::memcpy(&signExp, raw + 8, 2);
   return {(signExp & 0x8000u) != 0, static_cast<std::uint16_t>(signExp & kExtendedExponentMask),
           significand};
 }
@@ -47,9 +49,27 @@ struct Result {
   FloatFault fault = FloatFault::kNone;
 };
 
-Result Add(long double a, long double b);
-Result Mul(long double a, long double b);
-Result Div(long double a, long double b);
+inline Result Checked(long double r) {
+  if (std::isnan(r)) return {0.0L, FloatFault::kInvalidOp};
+  if (std::isinf(r)) return {0.0L, FloatFault::kOverflow};
+  return {r};
+}
+
+inline Result Add(long double a, long double b) {
+  return Checked(a + b);
+}
+
+inline Result Mul(long double a, long double b) {
+  return Checked(a * b);
+}
+
+inline Result Div(long double a, long double b) {
+  if (b == 0) {
+    const bool invalid = a == 0 || std::isnan(a);
+    return {0.0L, invalid ? FloatFault::kInvalidOp : FloatFault::kZeroDivide};
+  }
+  return Checked(a / b);
+}
 
 // Loads the state the arithmetic runs under: the register stack emptied, the exception flags
 // cleared, control word 037F (every exception masked, 64-bit precision, rounding to nearest).

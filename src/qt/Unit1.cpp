@@ -141,6 +141,7 @@ TForm1::TForm1(QWidget* parent)
   GroupBox4 = static_cast<TGroupBox*>(Control("GroupBox4"));
   RadioButton1 = static_cast<TRadioButton*>(Control("RadioButton1"));
   RadioButton2 = static_cast<TRadioButton*>(Control("RadioButton2"));
+  announcer_ = new ResultAnnouncer(this, StaticText1, StaticText2);
 
   // Keyboard focus order: the switch, the 0-degree fields, the 180-degree fields, the Co
   // buttons, the R4 buttons (only the checked button of a group is a tab stop).
@@ -261,11 +262,11 @@ void TForm1::FocusField(EditField& target) {
 }
 
 void TForm1::SetStaticText1(const std::string& text) {
-  StaticText1->SetCaption(QString::fromStdString(text));
+  if (StaticText1->SetCaption(QString::fromStdString(text))) announcer_->ResultsChanged();
 }
 
 void TForm1::SetStaticText2(const std::string& text) {
-  StaticText2->SetCaption(QString::fromStdString(text));
+  if (StaticText2->SetCaption(QString::fromStdString(text))) announcer_->ResultsChanged();
 }
 
 }  // namespace tgdelta::ui

@@ -10,6 +10,7 @@
 #include "entry/field.h"
 #include "entry/rules.h"
 #include "form/window_logic.h"
+#include "qt/announce.h"
 #include "qt/controls.h"
 
 namespace tgdelta::ui {
@@ -70,6 +71,7 @@ class TForm1 : public QWidget, public form::FormView {
   QScrollArea* scroll_;
   QWidget* client_;
   QHash<QString, QWidget*> controls_;  // by component Name
+  ResultAnnouncer* announcer_;         // the results told to a screen reader
 };
 
 }  // namespace tgdelta::ui

@@ -1,6 +1,5 @@
 #include "qt/controls.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -313,12 +312,11 @@ TStaticText::TStaticText(const QString& name, QWidget* parent) : QLabel(parent),
   setTextFormat(Qt::PlainText);
 }
 
-void TStaticText::SetCaption(const QString& text) {
-  if (text == this->text()) return;
-  setText(text);
+bool TStaticText::SetCaption(const QString& text) {
+  if (text == this->text()) return false;
+  setText(text);  // the label tells assistive technology of its new name itself
   UpdateToolTip();
-  QAccessibleEvent changed(this, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&changed);
+  return true;
 }
 
 void TStaticText::contextMenuEvent(QContextMenuEvent* event) {

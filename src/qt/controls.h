@@ -93,12 +93,13 @@ class TLabel : public QLabel, public TComponent {
 };
 
 // A result box. Its shown text is also its accessible name, so a screen reader speaks the
-// figure, and every change of it is announced. Its context menu offers Copy, without taking
+// figure when it reaches the box. Its context menu offers Copy, without taking
 // the keyboard focus from the field the operator is typing in.
 class TStaticText : public QLabel, public TComponent {
  public:
   TStaticText(const QString& name, QWidget* parent);
-  void SetCaption(const QString& text);
+  // Returns whether the text changed.
+  bool SetCaption(const QString& text);
   // What the box shows of its text: the text, or its front and an ellipsis when the figure is
   // wider than the box.
   QString ShownText() const;
