@@ -123,4 +123,37 @@ const fine = await p.evaluate((n) => {
 }, 2000);
 console.log(`  dispatched in the page: ${ms(fine)} a keystroke (mean of 4000)`);
 await context.close();
+
+// A keystroke in a field holding a pasted megabyte that is not a number: the page's handlers,
+// and the whole key press until the browser has laid the field out again.
+{
+  const context = await b.newContext();
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  const p = await context.newPage();
+  await p.addInitScript(() => {
+    const times = (window.__keystrokeTimes = []);
+    let start = 0;
+    let total = 0;
+    addEventListener('keydown', () => (start = performance.now()), true);
+    addEventListener('keydown', () => (total = performance.now() - start), false);
+    addEventListener('keyup', () => (start = performance.now()), true);
+    addEventListener('keyup', () => times.push(total + performance.now() - start), false);
+  });
+  await p.goto(url);
+  await p.waitForSelector('html[data-state=ready]');
+  await p.evaluate(() => navigator.clipboard.writeText('1.5-2 '.repeat(174763)));
+  await p.keyboard.press('Control+V');
+  await p.evaluate(() => (window.__keystrokeTimes.length = 0));
+  const walls = [];
+  for (let i = 0; i < 10; ++i) {
+    const t0 = performance.now();
+    await p.keyboard.press(i % 2 ? 'Backspace' : '5');
+    await p.evaluate(() => document.getElementById('Edit2').getBoundingClientRect());
+    walls.push(performance.now() - t0);
+  }
+  const handlers = await p.evaluate(() => window.__keystrokeTimes);
+  console.log(`keystroke in a field holding a pasted megabyte: handlers median ${ms(median(handlers))}, ` +
+    `whole key press with the field laid out again median ${ms(median(walls))}`);
+  await context.close();
+}
 await closeBrowser();
