@@ -35,19 +35,25 @@ bad_fd_out="tgdelta-calc: cannot write the results: Bad file descriptor."
 expect "readings, output on a full disk" 2 "$no_space" '"$@" 1.234 1000 >/dev/full'
 expect "batch, output on a full disk" 2 "$no_space" "\"\$@\" --batch <'$work/long.tsv' >/dev/full"
 expect "help, output on a full disk" 2 "$no_space" '"$@" --help >/dev/full'
-expect "readings, standard output closed" 2 "$bad_fd_out" '"$@" 1.234 1000 >&-'
-expect "batch, standard output closed" 2 "$bad_fd_out" "\"\$@\" --batch <'$work/short.tsv' >&-"
 expect "batch, a directory as input" 2 \
   "tgdelta-calc: cannot read the measurements: Is a directory." "\"\$@\" --batch <'$work'"
-expect "batch, standard input closed" 2 \
-  "tgdelta-calc: cannot read the measurements: Bad file descriptor." '"$@" --batch <&-'
+# node opens /dev/null in place of a closed standard stream before the program starts, and
+# ignores the broken-pipe signal: under node only the ignored-signal road exists.
+under_node=${CLI_STREAMS_UNDER_NODE:-0}
+if [ "$under_node" != 1 ]; then
+  expect "readings, standard output closed" 2 "$bad_fd_out" '"$@" 1.234 1000 >&-'
+  expect "batch, standard output closed" 2 "$bad_fd_out" "\"\$@\" --batch <'$work/short.tsv' >&-"
+  expect "batch, standard input closed" 2 \
+    "tgdelta-calc: cannot read the measurements: Bad file descriptor." '"$@" --batch <&-'
+fi
 
 # A reader that takes one line and goes: the first line arrives, nothing is said. With the
 # broken-pipe signal at its default the program ends by it; with the signal ignored the failed
 # write ends it with status 2, quietly as well.
 for disposition in default ignored; do
   trap_line="" want_status=141
-  [ "$disposition" = ignored ] && trap_line="trap '' PIPE;" want_status=2
+  [ "$disposition" = ignored ] || [ "$under_node" = 1 ] && want_status=2
+  [ "$disposition" = ignored ] && trap_line="trap '' PIPE;"
   status=$(bash -c "$trap_line \"\$@\" --batch <'$work/long.tsv' 2>'$work/head.err' |
     head -1 >'$work/head.out'; echo \${PIPESTATUS[0]}" run "${calc[@]}")
   first=$(cat "$work/head.out")

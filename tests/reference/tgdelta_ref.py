@@ -7,9 +7,10 @@ from zero). The driver feeds random measurements to `tgdelta-calc --raw --batch`
 every output line with this model, bit for bit; with --conversion it feeds reading texts to the
 conversion dump and compares every bit of the extended value.
 
-Usage: tgdelta_ref.py PATH_TO_TGDELTA_CALC [COUNT] [SEED]
-       tgdelta_ref.py --conversion PATH_TO_TEXT_TO_NUMBER_DUMP [COUNT] [SEED]
+Usage: tgdelta_ref.py [--count N] [--seed S] TGDELTA_CALC_COMMAND...
+       tgdelta_ref.py --conversion [--count N] [--seed S] TEXT_TO_NUMBER_DUMP_COMMAND...
 """
+import argparse
 import random
 import subprocess
 import sys
@@ -389,7 +390,7 @@ def conversion_of(text):
 def check_conversion(dump, count, rng):
     """The conversion alone, every bit of its extended result, over the whole exponent range."""
     texts = edge_texts() + [random_reading(rng, True) for _ in range(count)]
-    out = subprocess.run([dump], input="\n".join(texts) + "\n", capture_output=True,
+    out = subprocess.run(dump, input="\n".join(texts) + "\n", capture_output=True,
                          text=True).stdout.split("\n")[:-1]
     if len(out) != len(texts):
         print("line count %d, expected %d" % (len(out), len(texts)))
@@ -413,22 +414,26 @@ def options_of(co507, r4high):
 
 
 def main():
-    if sys.argv[1] == "--conversion":
-        count = int(sys.argv[3]) if len(sys.argv) > 3 else 4000
-        rng = random.Random(int(sys.argv[4]) if len(sys.argv) > 4 else 1215)
-        return check_conversion(sys.argv[2], count, rng)
-    calc = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 2000
-    rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 1215)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--conversion", action="store_true",
+                        help="COMMAND is the conversion dump, not tgdelta-calc")
+    parser.add_argument("--count", type=int, default=2000, help="random cases (default 2000)")
+    parser.add_argument("--seed", type=int, default=1215)
+    parser.add_argument("command", nargs=argparse.REMAINDER,
+                        help="the program, possibly behind an emulator (qemu, node, wine)")
+    args = parser.parse_args()
+    rng = random.Random(args.seed)
+    if args.conversion:
+        return check_conversion(args.command, args.count, rng)
     failures = checked = 0
     for co507, r4high in OPTION_SETS:
-        measurements = edge_measurements() + [random_measurement(rng) for _ in range(count // 4)]
+        measurements = edge_measurements() + [random_measurement(rng) for _ in range(args.count // 4)]
         lines, expected, state = [], [], {"R3": F(0), "TanDelta": F(0), "Cx": F(0)}
         for fields in measurements:
             lines.append("\t".join(fields))
             expected.append(line_of(state, fields, co507, r4high))
-        args = [calc, "--raw", "--batch"] + options_of(co507, r4high)
-        out = subprocess.run(args, input="\n".join(lines) + "\n", capture_output=True,
+        command = args.command + ["--raw", "--batch"] + options_of(co507, r4high)
+        out = subprocess.run(command, input="\n".join(lines) + "\n", capture_output=True,
                              text=True).stdout.split("\n")[:-1]
         if len(out) != len(expected):
             print("line count %d, expected %d" % (len(out), len(expected)))
