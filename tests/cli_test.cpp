@@ -64,15 +64,14 @@ TEST(BatchLines, StatusAndOptions) {
   EXPECT_EQ(Batch("1.234\t1000\n", low), "12.34\t15.8\n");
 }
 
-// A scratch file of the running test's own (tests run in parallel processes), removed at the
-// end.
+// A scratch file of the running test's own in the working directory (the build tree's; tests
+// run in parallel processes), removed at the end.
 class ScratchFile {
  public:
   explicit ScratchFile(const std::string& content)
-      : path_(std::filesystem::temp_directory_path() /
-              (std::string("tgdelta_") +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-               std::to_string(++serial_) + ".txt")) {
+      : path_(std::string("scratch_") +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+              std::to_string(++serial_) + ".txt") {
     std::FILE* f = std::fopen(path_.string().c_str(), "wb");
     std::fwrite(content.data(), 1, content.size(), f);
     std::fclose(f);

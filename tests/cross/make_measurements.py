@@ -42,7 +42,8 @@ def main():
             lines.append(odd_line(rng))
         else:
             # Half of the lines as typed at the bridge, so that most lines give results.
-            reading = tgdelta_ref.plain_reading if rng.random() < 0.5 else tgdelta_ref.random_reading
+            plain = rng.random() < 0.5
+            reading = tgdelta_ref.plain_reading if plain else tgdelta_ref.random_reading
             lines.append("\t".join(tgdelta_ref.random_measurement(rng, reading)).encode())
     with open(output, "wb") as f:
         f.write(b"\n".join(lines) + b"\n")

@@ -427,7 +427,8 @@ def main():
         return check_conversion(args.command, args.count, rng)
     failures = checked = 0
     for co507, r4high in OPTION_SETS:
-        measurements = edge_measurements() + [random_measurement(rng) for _ in range(args.count // 4)]
+        measurements = edge_measurements()
+        measurements += [random_measurement(rng) for _ in range(args.count // 4)]
         lines, expected, state = [], [], {"R3": F(0), "TanDelta": F(0), "Cx": F(0)}
         for fields in measurements:
             lines.append("\t".join(fields))
