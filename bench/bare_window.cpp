@@ -10,7 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/startup_probe.h"
+#include "qt/startup_probe.h"
 
 namespace {
 

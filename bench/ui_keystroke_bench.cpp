@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "app/startup.h"
 #include "calc/extended.h"
-#include "ui/Unit1.h"
+#include "qt/Unit1.h"
+#include "qt/startup.h"
 
 namespace {
 

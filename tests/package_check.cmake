@@ -15,6 +15,10 @@ execute_process(COMMAND dpkg-deb --field ${debs} Depends OUTPUT_VARIABLE depends
 if(NOT depends MATCHES "libqt6widgets6" OR NOT depends MATCHES "libc6")
   message(FATAL_ERROR "Depends does not come from the binaries: ${depends}")
 endif()
+execute_process(COMMAND dpkg-deb --field ${debs} Recommends OUTPUT_VARIABLE recommends)
+if(NOT recommends MATCHES "fonts-liberation2")
+  message(FATAL_ERROR "the stand-in face is not recommended: ${recommends}")
+endif()
 execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE contents)
 foreach(f usr/bin/tgdelta usr/bin/tgdelta-calc org.tgdelta.tgdelta.desktop tgdelta.xpm
           org.tgdelta.tgdelta.metainfo.xml tgdelta-calc.1)

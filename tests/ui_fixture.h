@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/Unit1.h"
+#include "qt/Unit1.h"
 
 namespace tgdelta::uitest {
 

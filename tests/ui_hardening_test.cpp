@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/startup.h"
+#include "qt/startup.h"
 #include "ui_fixture.h"
 
 using tgdelta::uitest::BoxWatcher;
@@ -133,7 +133,7 @@ class HardeningTest : public QObject {
                              QString::fromUtf8("５"),
                              QString("1\x01"
                                      "2"),
-                             QString("\t7")};
+                             QString("\v7")};
     for (const QString& text : texts) {
       WindowFixture::Type("\b");
       F().Edit2->setFocus(Qt::TabFocusReason);

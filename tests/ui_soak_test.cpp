@@ -6,9 +6,9 @@
 #include <QTest>
 #include <random>
 
-#include "app/startup.h"
 #include "calc/format.h"
 #include "calc/phase.h"
+#include "qt/startup.h"
 #include "test_readings.h"
 #include "ui_fixture.h"
 

@@ -9,11 +9,11 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "app/startup.h"
 #include "calc/convert.h"
 #include "calc/phase.h"
+#include "qt/dispatch.h"
+#include "qt/startup.h"
 #include "test_readings.h"
-#include "ui/dispatch.h"
 #include "ui_fixture.h"
 
 using tgdelta::uitest::BoxWatcher;

@@ -9,7 +9,7 @@ $SUDO apt-get install -y --no-install-recommends \
   cmake make g++ clang libclang-rt-dev clang-format pkg-config python3 \
   libgtest-dev libbenchmark-dev \
   qt6-base-dev qt6-base-dev-tools libgl-dev \
-  xvfb xauth x11-utils fonts-dejavu-core locales \
+  xvfb xauth x11-utils fonts-dejavu-core fonts-liberation2 locales \
   desktop-file-utils appstream dpkg-dev file \
   g++-aarch64-linux-gnu qemu-user-static emscripten
 # The UI tests run one keystroke under a Russian locale.

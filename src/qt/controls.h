@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -75,9 +76,14 @@ class TEdit : public QLineEdit, public TComponent, public EditField {
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void TypeCharacter(char key);
+  // Inserts the text of the clipboard (or of the mouse selection) as a pasted reading.
+  void PasteReading(QClipboard::Mode mode);
   QHash<int, int> pressedKeys_;  // key -> error boxes opened before its press
 };
 
@@ -93,15 +99,27 @@ class TStaticText : public QLabel, public TComponent {
  public:
   TStaticText(const QString& name, QWidget* parent);
   void SetCaption(const QString& text);
+  // What the box shows of its text: the text, or its front and an ellipsis when the figure is
+  // wider than the box.
+  QString ShownText() const;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void UpdateToolTip();
 };
 
 class TCheckBox : public QCheckBox, public TComponent {
  public:
   TCheckBox(const QString& name, const QString& caption, QWidget* parent);
   TNotifyEvent OnClick;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override;
 };
 
 class TRadioButton : public QRadioButton, public TComponent {
@@ -110,6 +128,9 @@ class TRadioButton : public QRadioButton, public TComponent {
   TNotifyEvent OnClick;
   // The initial check, made at load: raises no OnClick.
   void SetCheckedAtLoad(bool checked);
+
+ protected:
+  bool hitButton(const QPoint& pos) const override;
 
  private:
   void UpdateTabStops();

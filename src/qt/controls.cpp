@@ -1,4 +1,4 @@
-#include "ui/controls.h"
+#include "qt/controls.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -8,10 +8,16 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
 #include <limits>
 
-#include "ui/dispatch.h"
+#include "entry/paste.h"
+#include "qt/dispatch.h"
 
 namespace tgdelta::ui {
 
@@ -37,8 +43,8 @@ char CodeOf(QChar c) {
 
 bool IsEditingCommand(QKeyEvent* event) {
   return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
-         event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Undo) ||
-         event->matches(QKeySequence::Redo) || event->matches(QKeySequence::SelectAll);
+         event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+         event->matches(QKeySequence::SelectAll);
 }
 
 // Keys that move the caret or the selection, or delete forward, without typing a character:
@@ -158,8 +164,20 @@ void TEdit::TypeCharacter(char key) {
   }
 }
 
+void TEdit::PasteReading(QClipboard::Mode mode) {
+  if (isReadOnly()) return;
+  const QString pasted = QGuiApplication::clipboard()->text(mode);
+  if (pasted.isEmpty() && !hasSelectedText()) return;
+  insert(QString::fromStdString(PastedReading(pasted.toStdString())));
+}
+
 void TEdit::keyPressEvent(QKeyEvent* event) {
   pressedKeys_.insert(event->key(), ErrorBoxesOpened());
+  if (event->matches(QKeySequence::Paste)) {  // Ctrl+V, Shift+Insert
+    event->accept();
+    PasteReading(QClipboard::Clipboard);
+    return;
+  }
   if (IsEditingCommand(event)) {  // clipboard and undo: not typed characters
     QLineEdit::keyPressEvent(event);
     return;
@@ -234,6 +252,49 @@ void TEdit::focusOutEvent(QFocusEvent* event) {
   if (OnExit) Guarded([&] { OnExit(this); });
 }
 
+// The field's own menu, with its Paste inserting a pasted reading: the action that the field
+// connected to its plain paste is connected to the reading paste instead.
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (QAction* action : menu->actions()) {
+    // Connected by name or by member pointer, depending on the toolkit's version.
+    const bool byName = disconnect(action, SIGNAL(triggered()), this, SLOT(paste()));
+    const bool byMember = disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+    if (byName || byMember)
+      connect(action, &QAction::triggered, this, [this] { PasteReading(QClipboard::Clipboard); });
+  }
+  menu->popup(event->globalPos());
+  event->accept();
+}
+
+// The middle button pastes the mouse selection of the X11 desktop.
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    event->accept();
+    deselect();
+    PasteReading(QClipboard::Selection);
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+// A text dropped on the field is pasted as a reading.
+void TEdit::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasText()) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  QMimeData reading;
+  reading.setText(QString::fromStdString(PastedReading(event->mimeData()->text().toStdString())));
+  QDropEvent drop(event->position(), event->possibleActions(), &reading, event->buttons(),
+                  event->modifiers(), event->type());
+  drop.setDropAction(event->dropAction());
+  QLineEdit::dropEvent(&drop);
+  event->setDropAction(drop.dropAction());
+  event->setAccepted(drop.isAccepted());
+}
+
 // ---- TLabel, TStaticText -----------------------------------------------------------------
 
 TLabel::TLabel(const QString& name, const QString& caption, QWidget* parent)
@@ -255,6 +316,7 @@ TStaticText::TStaticText(const QString& name, QWidget* parent) : QLabel(parent),
 void TStaticText::SetCaption(const QString& text) {
   if (text == this->text()) return;
   setText(text);
+  UpdateToolTip();
   QAccessibleEvent changed(this, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&changed);
 }
@@ -271,6 +333,39 @@ void TStaticText::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
+QString TStaticText::ShownText() const {
+  const QString whole = text();
+  const QFontMetrics metrics = fontMetrics();
+  const int room = contentsRect().width() - 2;  // a pixel of air inside the border
+  if (metrics.horizontalAdvance(whole) <= room) return whole;
+  const QString figure = whole.trimmed();  // blanks in front only pad the figure to a width
+  if (metrics.horizontalAdvance(figure) <= room) return figure;
+  return metrics.elidedText(figure, Qt::ElideRight, room);
+}
+
+void TStaticText::UpdateToolTip() {
+  const QString figure = text().trimmed();
+  setToolTip(ShownText().trimmed() == figure ? QString() : figure);
+}
+
+void TStaticText::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  drawFrame(&painter);
+  style()->drawItemText(&painter, contentsRect(),
+                        QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                        isEnabled(), ShownText(), foregroundRole());
+}
+
+void TStaticText::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  UpdateToolTip();
+}
+
+void TStaticText::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) UpdateToolTip();
+}
+
 // ---- TCheckBox ---------------------------------------------------------------------------
 
 TCheckBox::TCheckBox(const QString& name, const QString& caption, QWidget* parent)
@@ -280,6 +375,10 @@ TCheckBox::TCheckBox(const QString& name, const QString& caption, QWidget* paren
   connect(this, &QCheckBox::clicked, this, [this] {
     if (OnClick) Guarded([&] { OnClick(this); });
   });
+}
+
+bool TCheckBox::hitButton(const QPoint& pos) const {
+  return rect().contains(pos);
 }
 
 // ---- TRadioButton ------------------------------------------------------------------------
@@ -302,6 +401,10 @@ void TRadioButton::SetCheckedAtLoad(bool checked) {
   UpdateTabStops();
 }
 
+bool TRadioButton::hitButton(const QPoint& pos) const {
+  return rect().contains(pos);
+}
+
 void TRadioButton::UpdateTabStops() {
   if (!parentWidget()) return;
   for (QRadioButton* button :
@@ -311,10 +414,27 @@ void TRadioButton::UpdateTabStops() {
 
 // ---- TGroupBox ---------------------------------------------------------------------------
 
+namespace {
+
+// The classic desktop look of a frame: the caption sits in the frame line, its middle on the
+// line, so the controls placed below it are inside the frame. One style object for all frames,
+// living as long as the application.
+QStyle* FrameStyle() {
+  static QPointer<QStyle> style;
+  if (style.isNull()) {
+    style = QStyleFactory::create(QStringLiteral("Windows"));
+    if (style) style->setParent(QCoreApplication::instance());
+  }
+  return style.data();
+}
+
+}  // namespace
+
 TGroupBox::TGroupBox(const QString& name, const QString& caption, QWidget* parent)
     : QGroupBox(caption, parent), TComponent(name) {
   setObjectName(name);
   setFocusPolicy(Qt::NoFocus);
+  if (QStyle* style = FrameStyle()) setStyle(style);
 }
 
 void TGroupBox::mousePressEvent(QMouseEvent* event) {

@@ -1,17 +1,20 @@
-// The measurement window Form1 of class TForm1: four reading fields, the two-phase switch, the
-// Co and R4 choices and the two result boxes, wired to the keyboard rules and the computation.
+// The measurement window Form1 of class TForm1 on Qt: four reading fields, the two-phase switch,
+// the Co and R4 choices and the two result boxes, built from the window's description and wired
+// to the keyboard rules and the computation as the description says.
 #pragma once
 
+#include <QHash>
 #include <QScrollArea>
 #include <QWidget>
 
 #include "entry/field.h"
 #include "entry/rules.h"
-#include "ui/controls.h"
+#include "form/window_logic.h"
+#include "qt/controls.h"
 
 namespace tgdelta::ui {
 
-class TForm1 : public QWidget, public EntryWindow {
+class TForm1 : public QWidget, public form::FormView {
  public:
   explicit TForm1(QWidget* parent = nullptr);
 
@@ -48,10 +51,10 @@ class TForm1 : public QWidget, public EntryWindow {
   void Edit3Exit(TEdit* sender);
   void GroupBox4Click(QObject* sender);
 
-  // EntryWindow.
-  bool CoIs50_7() const override;
-  bool R4Is3183() const override;
-  bool TwoPhaseMode() const override;
+  // FormView.
+  bool Checked(std::string_view control) const override;
+  void SetEnabled(std::string_view control, bool enabled) override;
+  void SetVisible(std::string_view control, bool visible) override;
   EditField& Field(int number) const override;
   void FocusField(EditField& target) override;
   void SetStaticText1(const std::string& text) override;
@@ -61,13 +64,13 @@ class TForm1 : public QWidget, public EntryWindow {
   QWidget* ClientArea() const { return client_; }
 
  private:
+  QWidget* Control(std::string_view name) const;
+  void Wire();
+
   QScrollArea* scroll_;
   QWidget* client_;
+  QHash<QString, QWidget*> controls_;  // by component Name
 };
-
-// The window's caption and the application title.
-extern const char* const kFormCaption;
-extern const char* const kApplicationTitle;
 
 }  // namespace tgdelta::ui
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/startup.h"
-#include "app/startup_probe.h"
 #include "calc/extended.h"
-#include "ui/Unit1.h"
+#include "qt/Unit1.h"
+#include "qt/startup.h"
+#include "qt/startup_probe.h"
 
 namespace {
 

@@ -1,17 +1,18 @@
-#include "app/startup.h"
+#include "qt/startup.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
 
-#include "ui/Unit1.h"
-#include "ui/dispatch.h"
-#include "ui/icon.h"
+#include "form/description.h"
+#include "qt/dispatch.h"
+#include "qt/icon.h"
 
 namespace tgdelta::app {
 
 void InitApplication() {
-  ui::SetApplicationTitle(QString::fromUtf8(ui::kApplicationTitle));
+  const std::string_view title = form::MainWindow().applicationTitle;
+  ui::SetApplicationTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
   QApplication::setWindowIcon(QIcon(QPixmap(tgdelta_xpm)));
   QApplication::setDesktopFileName(QStringLiteral("org.tgdelta.tgdelta"));
 }
