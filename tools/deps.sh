@@ -11,7 +11,8 @@ $SUDO apt-get install -y --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools libgl-dev \
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation2 locales \
   desktop-file-utils appstream dpkg-dev file \
-  dbus-daemon dbus-bin at-spi2-core orca speech-dispatcher openbox xdotool procps
+  dbus-daemon dbus-bin at-spi2-core orca speech-dispatcher openbox xdotool procps \
+  g++-aarch64-linux-gnu qemu-user-static emscripten
 # The UI tests run one keystroke under a Russian locale.
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU.utf8$'; then
   if [ -f /etc/locale.gen ] && grep -q 'ru_RU.UTF-8 UTF-8' /etc/locale.gen; then
