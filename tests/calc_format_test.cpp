@@ -133,8 +133,10 @@ std::string LibraryDigitsText(Real6 v, int width, int decimals) {
   for (std::size_t i = integerDigits > 17 ? 19 : digits.size(); i < digits.size(); ++i)
     digits[i] = '0';
   if (integerDigits > 17) std::fill(digits.begin() + integerDigits, digits.end(), '0');
-  std::string text =
-      (value < 0 ? "-" : "") + digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+  std::string text = value < 0 ? "-" : "";
+  text.append(digits, 0, integerDigits);
+  text += '.';
+  text.append(digits, integerDigits);
   if (text.size() < static_cast<std::size_t>(width)) text.insert(0, width - text.size(), ' ');
   return text;
 }

@@ -12,7 +12,7 @@ $SUDO apt-get install -y --no-install-recommends \
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation2 locales \
   desktop-file-utils appstream dpkg-dev file \
   dbus-daemon dbus-bin at-spi2-core orca speech-dispatcher openbox xdotool procps \
-  emscripten chromium python3-fonttools python3-brotli
+  g++-aarch64-linux-gnu qemu-user-static emscripten chromium python3-fonttools python3-brotli
 # The web page's tests run on Node.js 20 or newer with npm (the machine's own where it has one).
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   $SUDO apt-get install -y --no-install-recommends nodejs npm

@@ -11,7 +11,8 @@ if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0
   echo "tools/web.sh: the browser tests need Node.js 20 or newer (found $(node --version))" >&2
   exit 1
 fi
-emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DTGDELTA_WEB=ON -DTGDELTA_UI=OFF \
+  -DTGDELTA_TESTS=OFF -DTGDELTA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
   ${TGDELTA_NATIVE_CALC:+-DTGDELTA_NATIVE_CALC="$TGDELTA_NATIVE_CALC"}
 cmake --build build/web -j2 --target tgdelta_web
 # The tests' one npm package, exactly as locked; it never downloads a browser of its own.

@@ -16,8 +16,9 @@ void ThrowIfFault(FloatFault fault) {
 }
 
 std::string DisplayText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
-  return message;
+  std::string text = message;
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text.push_back('.');
+  return text;
 }
 
 }  // namespace tgdelta
