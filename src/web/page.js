@@ -716,9 +716,10 @@
       }
       if (!control.enabled) toolkit.setEnabled(control.name, false);
     }
-    // Drawn at once, taking no input until the module is ready.
+    // Drawn at once, taking no input until the module is ready (where the browser knows no
+    // inert windows, it is drawn only then).
     form.inert = true;
-    form.hidden = false;
+    if ('inert' in HTMLElement.prototype) form.hidden = false;
   }
 
   // Every control event the description wires to a handler, and the window's own keys and
@@ -733,7 +734,9 @@
     addEventListener('blur', closeResultMenu);
     document.addEventListener('keydown', onTabKey, true);
     document.getElementById('ErrorBox').addEventListener('close', onErrorBoxClosed);
-    document.getElementById('Form1').inert = false;
+    const form = document.getElementById('Form1');
+    form.inert = false;
+    form.hidden = false;
   }
 
   // ---- Start-up -----------------------------------------------------------------------------------
