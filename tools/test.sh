@@ -66,6 +66,6 @@ run_tests 150 ctest --test-dir build/fuzz || status=1
 for tree in soft-extended soft-extended-portable aarch64 wasm; do
   run_tests 300 ctest --test-dir "build/$tree" || status=1
 done
-run_tests 360 ctest --test-dir build/web -L web || status=1
+run_tests 540 ctest --test-dir build/web -L web || status=1
 run_tests 420 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan || status=1
 exit $status

@@ -115,32 +115,90 @@
     return inputs.get('Edit' + number);
   }
 
+  // A field being edited by a typed character or a paste: its text and selection are read once
+  // into a copy, the key filter and the page work on the copy, and the field is written once
+  // at the end. (Each read of a focused field's selection after a change makes the browser lay
+  // the page out again: a dozen times a keystroke, and costly for a long text.)
+  let editing = null;
+
+  function fieldState(number) {
+    const edit = field(number);
+    if (editing !== null && editing.edit === edit) return editing;
+    return { edit, value: edit.value, start: edit.selectionStart, end: edit.selectionEnd };
+  }
+
+  function edited(edit, change) {
+    const before = { value: edit.value, start: edit.selectionStart, end: edit.selectionEnd };
+    const state = (editing = { edit, ...before });
+    try {
+      change(state);
+    } finally {
+      editing = null;
+      write(state, before);
+    }
+  }
+
+  // Writes a field's new text (only the part that changed) and selection.
+  function write(state, before) {
+    const edit = state.edit;
+    const a = before.value;
+    const b = state.value;
+    const changed = a !== b;
+    if (changed) {
+      const shorter = Math.min(a.length, b.length);
+      let prefix = 0;
+      while (prefix < shorter && a.charCodeAt(prefix) === b.charCodeAt(prefix)) ++prefix;
+      let suffix = 0;
+      while (
+        suffix < shorter - prefix &&
+        a.charCodeAt(a.length - 1 - suffix) === b.charCodeAt(b.length - 1 - suffix)
+      )
+        ++suffix;
+      edit.setRangeText(b.slice(prefix, b.length - suffix), prefix, a.length - suffix, 'preserve');
+    }
+    if (changed || state.start !== before.start || state.end !== before.end)
+      edit.setSelectionRange(state.start, state.end);
+  }
+
   const toolkit = {
     decode,
     fieldText(number, lengthPointer) {
-      return encode(field(number).value, lengthPointer).pointer;
+      const edit = field(number);
+      const text = editing !== null && editing.edit === edit ? editing.value : edit.value;
+      return encode(text, lengthPointer).pointer;
     },
     setFieldText(number, text) {
-      field(number).value = text;
+      const edit = field(number);
+      if (editing !== null && editing.edit === edit) {
+        editing.value = text;
+        editing.start = editing.end = text.length;
+      } else {
+        edit.value = text;
+      }
     },
     selStart(number) {
-      const edit = field(number);
-      return bytePosition(edit.value, edit.selectionStart);
+      const state = fieldState(number);
+      return bytePosition(state.value, state.start);
     },
     selLength(number) {
-      const edit = field(number);
-      const text = edit.value;
-      return bytePosition(text, edit.selectionEnd) - bytePosition(text, edit.selectionStart);
+      const state = fieldState(number);
+      return bytePosition(state.value, state.end) - bytePosition(state.value, state.start);
     },
     deleteSelection(number) {
-      const edit = field(number);
-      if (edit.selectionStart !== edit.selectionEnd)
-        edit.setRangeText('', edit.selectionStart, edit.selectionEnd, 'start');
+      const state = fieldState(number);
+      if (state.start === state.end) return;
+      if (state === editing) {
+        state.value = state.value.slice(0, state.start) + state.value.slice(state.end);
+        state.end = state.start;
+      } else {
+        state.edit.setRangeText('', state.start, state.end, 'start');
+      }
     },
     setCaret(number, byte) {
-      const edit = field(number);
-      const unit = unitPosition(edit.value, byte); // before the front: the front
-      edit.setSelectionRange(unit, unit);
+      const state = fieldState(number);
+      const unit = unitPosition(state.value, byte); // before the front: the front
+      if (state === editing) state.start = state.end = unit;
+      else state.edit.setSelectionRange(unit, unit);
     },
     focusField(number) {
       keyboardFocus(field(number));
@@ -238,35 +296,37 @@
     return 'acvxyz'.includes(event.key.toLowerCase());
   }
 
-  function insertAtCaret(edit, text) {
-    edit.setRangeText(text, edit.selectionStart, edit.selectionEnd, 'end');
+  // Text put in at the caret, in place of the selection; the caret after it.
+  function insertAtCaret(state, text) {
+    state.value = state.value.slice(0, state.start) + text + state.value.slice(state.end);
+    state.start = state.end = state.start + text.length;
   }
 
   // Backspace as the field applies it: the selection, else the character in front of the caret.
-  function backspace(edit) {
-    const start = edit.selectionStart;
-    const end = edit.selectionEnd;
-    if (start !== end) {
-      edit.setRangeText('', start, end, 'end');
-      return;
+  function backspace(state) {
+    let from = state.start;
+    if (from === state.end) {
+      if (from === 0) return;
+      --from;
+      const low = state.value.charCodeAt(from);
+      if (from > 0 && low >= 0xdc00 && low <= 0xdfff) {
+        const high = state.value.charCodeAt(from - 1);
+        if (high >= 0xd800 && high <= 0xdbff) --from;
+      }
     }
-    if (start === 0) return;
-    const text = edit.value;
-    let from = start - 1;
-    const low = text.charCodeAt(from);
-    if (from > 0 && low >= 0xdc00 && low <= 0xdfff) {
-      const high = text.charCodeAt(from - 1);
-      if (high >= 0xd800 && high <= 0xdbff) --from;
-    }
-    edit.setRangeText('', from, start, 'end');
+    state.value = state.value.slice(0, from) + state.value.slice(state.end);
+    state.start = state.end = from;
   }
 
-  // One typed character: the key filter decides what the field receives, the page applies it.
-  function type(edit, code) {
-    const key = M._tg_key_press(fieldNumbers.get(edit), code);
-    if (key === 0) return;
-    if (key === kBackspace) backspace(edit);
-    else insertAtCaret(edit, String.fromCharCode(key));
+  // Typed characters: the key filter decides what the field receives, the page applies it.
+  function type(edit, codes) {
+    edited(edit, (state) => {
+      for (const code of codes) {
+        const key = M._tg_key_press(fieldNumbers.get(edit), code);
+        if (key === kBackspace) backspace(state);
+        else if (key !== 0) insertAtCaret(state, String.fromCharCode(key));
+      }
+    });
   }
 
   function keyOf(event) {
@@ -287,14 +347,14 @@
     switch (event.key) {
       case 'Backspace':
         event.preventDefault();
-        type(this, chord ? kDelete : kBackspace);
+        type(this, [chord ? kDelete : kBackspace]);
         return;
       case 'Enter':
         event.preventDefault();
-        type(this, kEnter);
+        type(this, [kEnter]);
         return;
       case 'Escape':
-        type(this, kEscape);
+        type(this, [kEscape]);
         return;
       default:
         break;
@@ -306,7 +366,7 @@
       return;
     }
     event.preventDefault();
-    type(this, codeOf(event.key));
+    type(this, [codeOf(event.key)]);
   }
 
   function virtualKeyOf(event) {
@@ -344,7 +404,7 @@
   function onPaste(event) {
     event.preventDefault();
     const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
-    if (text !== '') insertAtCaret(this, pastedReading(text));
+    if (text !== '') edited(this, (state) => insertAtCaret(state, pastedReading(text)));
   }
 
   // Text dragged onto a field is pasted where it is dropped, by the same rule; it is copied,
@@ -362,7 +422,7 @@
       : null;
     const position = at !== null && at.offsetNode === this ? at.offset : this.value.length;
     this.setSelectionRange(position, position);
-    insertAtCaret(this, pastedReading(text));
+    edited(this, (state) => insertAtCaret(state, pastedReading(text)));
   }
 
   // Characters that arrive without a key of their own (a tablet's on-screen keyboard, text
@@ -373,11 +433,11 @@
     switch (event.inputType) {
       case 'insertText':
         event.preventDefault();
-        for (const character of event.data || '') type(this, codeOf(character));
+        type(this, Array.from(event.data || '', codeOf));
         return;
       case 'deleteContentBackward':
         event.preventDefault();
-        type(this, kBackspace);
+        type(this, [kBackspace]);
         return;
       case 'deleteContentForward':
       case 'deleteByCut':
@@ -402,7 +462,7 @@
       this.setSelectionRange(composing.start, composing.end);
       composing = null;
     }
-    for (const character of event.data || '') type(this, codeOf(character));
+    type(this, Array.from(event.data || '', codeOf));
   }
 
   // ---- The switch, the choices, the group boxes ---------------------------------------------
