@@ -2,7 +2,7 @@
 # Builds tgdelta optimised, unoptimised under AddressSanitizer and UndefinedBehaviorSanitizer,
 # as libFuzzer targets, and without the window on the integer extended arithmetic (natively on
 # both of its paths, for 64-bit ARM and for WebAssembly), and runs every test of every build.
-# UI tests run on Xvfb.
+# UI tests run on Xvfb; the web page is built with emscripten and tested in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${TGDELTA_SKIP_DEPS:-0}" != 1 ]; then bash tools/deps.sh; fi
@@ -36,6 +36,8 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build/wasm "${cross_options[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)"
 cmake --build build/wasm -j2
+# The web page (WebAssembly in Chromium), its browser tests held against the native build.
+TGDELTA_SKIP_DEPS=1 TGDELTA_NATIVE_CALC="$PWD/build/release/src/tgdelta-calc" bash tools/web.sh
 
 export QT_QPA_PLATFORM=xcb
 export DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -52,6 +54,7 @@ run_tests 150 ctest --test-dir build/fuzz || status=1
 for tree in soft-extended soft-extended-portable aarch64 wasm; do
   run_tests 300 ctest --test-dir "build/$tree" || status=1
 done
+run_tests 360 ctest --test-dir build/web -L web || status=1
 run_tests 420 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan || status=1
 # Windows builds (MinGW-w64, x86_64 and i686): their tests under wine, tgdelta-calc.exe held
 # against build/release's tgdelta-calc, and the two .zip packages.
