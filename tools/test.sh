@@ -46,20 +46,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Every test has a timeout of its own; each run of a tree also has a budget (measured: 2-3
 # minutes a tree, the fuzz targets under one): no test starts after it and a running one is
 # stopped at it, so that the whole stays well inside the time the CI machine allows. Tests left
-# unrun by the budget count as a failure.
-run_tests() {
-  local seconds=$1 log rc=0
-  shift
-  log=$(mktemp)
-  "$@" --output-on-failure -j2 --stop-time "$(date -d "+$seconds seconds" +%H:%M:%S)" 2>&1 |
-    tee "$log" || rc=1
-  if grep -q "stop time has been passed" "$log"; then
-    echo "tests stopped: the budget of $seconds s is used up"
-    rc=1
-  fi
-  rm -f "$log"
-  return $rc
-}
+# unrun by the budget count as a failure (tools/run-tests.sh).
+run_tests() { bash tools/run-tests.sh "$@"; }
 status=0
 run_tests 420 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/release || status=1
 run_tests 150 ctest --test-dir build/fuzz || status=1
@@ -68,4 +56,7 @@ for tree in soft-extended soft-extended-portable aarch64 wasm; do
 done
 run_tests 540 ctest --test-dir build/web -L web || status=1
 run_tests 420 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan || status=1
+# Windows builds (MinGW-w64, x86_64 and i686): their tests under wine, tgdelta-calc.exe held
+# against build/release's tgdelta-calc, and the two .zip packages.
+bash tools/windows.sh --test || status=1
 exit $status

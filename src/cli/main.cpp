@@ -17,6 +17,7 @@
 #include "calc/extended.h"
 #include "calc/phase.h"
 #include "cli/batch.h"
+#include "cli/platform.h"
 
 #ifndef TGDELTA_VERSION
 #define TGDELTA_VERSION "0"
@@ -99,12 +100,14 @@ int WriteResults(std::string_view text) {
 
 int main(int argc, char** argv) {
   tgdelta::FpuReset();
+  tgdelta::UseBinaryStandardStreams();
+  const std::vector<std::string> args = tgdelta::CommandLineArguments(argc, argv);
   tgdelta::BatchOptions options;
   bool batch = false;
   std::vector<std::string> readings;
   bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
     if (optionsEnded || !(arg.starts_with("--") || arg == "-h")) {
       readings.emplace_back(arg);
       continue;
@@ -120,8 +123,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--batch") {
       batch = true;
     } else if (arg == "--co" || arg == "--r4") {
-      if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a value");
-      const std::string_view value = argv[++i];
+      if (i + 1 >= args.size()) return UsageError(std::string(arg) + " needs a value");
+      const std::string_view value = args[++i];
       if (arg == "--co") {
         if (value != "50.7" && value != "49.71")
           return UsageError("--co takes 50.7 or 49.71, not \"" + std::string(value) + "\"");

@@ -23,7 +23,7 @@ int main() {
         out += "not a number\n";
         continue;
       }
-      const tgdelta::ExtendedParts parts = tgdelta::Decompose(*value);
+      const tgdelta::ExtendedParts parts = value->Parts();
       if (parts.exponent == 0 && parts.significand == 0) {
         out += "0\n";
         continue;

@@ -1,0 +1,16 @@
+#!/bin/sh
+# The Win32 window's benchmarks under wine: start-up to the first paint against the bare window
+# with the same controls, and one keystroke through the handlers to both result texts.
+#   bench/win32_bench.sh [BUILD_DIR] [RUNS]     (BUILD_DIR: a MinGW-w64 build, default build/win64)
+set -e
+cd "$(dirname "$0")/.."
+build=${1:-build/win64}
+runs=${2:-15}
+case $(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt") in
+  *i686*) arch=win32 ;;
+  *) arch=win64 ;;
+esac
+ui="sh tests/win32/wine_ui.sh cmake/toolchains/wine-run.sh $arch $build/wineprefix"
+$ui "$build/bench/win32_startup_bench.exe" "$PWD/$build/src/tgdelta.exe" \
+  "$PWD/$build/bench/win32_bare_window.exe" "$runs"
+$ui "$build/bench/win32_keystroke_bench.exe" 20000

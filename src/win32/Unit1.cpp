@@ -1,0 +1,411 @@
+#include "win32/Unit1.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "form/description.h"
+#include "win32/application.h"
+#include "win32/dispatch.h"
+
+namespace Unit1 {
+tgdelta::EntryState State;
+tgdelta::win32::TForm1* Form1 = nullptr;
+}  // namespace Unit1
+
+namespace tgdelta::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TForm1";
+constexpr DWORD kStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr int kScrollLine = 8;
+
+// "MS Sans Serif" at its pixel height (a negative height asks for the character height).
+HFONT CreateFontOf(const form::Font& f) {
+  return CreateFontW(-f.pixelHeight, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, ToWide(f.face).c_str());
+}
+
+std::unique_ptr<TControl> CreateControl(const form::Control& c, HWND parent, int id) {
+  const RECT bounds{c.left, c.top, c.left + c.width, c.top + c.height};
+  const std::string name(c.name);
+  const std::string caption(c.caption);
+  switch (c.cls) {
+    case form::ControlClass::TLabel:
+      return std::make_unique<TLabel>(name, caption, parent, id, bounds);
+    case form::ControlClass::TStaticText:
+      return std::make_unique<TStaticText>(name, parent, id, bounds);
+    case form::ControlClass::TEdit:
+      return std::make_unique<TEdit>(name, parent, id, bounds);
+    case form::ControlClass::TCheckBox:
+      return std::make_unique<TCheckBox>(name, caption, parent, id, bounds);
+    case form::ControlClass::TRadioButton:
+      return std::make_unique<TRadioButton>(name, caption, parent, id, bounds);
+    case form::ControlClass::TGroupBox:
+      return std::make_unique<TGroupBox>(name, caption, parent, id, bounds);
+  }
+  throw std::logic_error("unknown control class");
+}
+
+}  // namespace
+
+TForm1::TForm1(HWND owner) {
+  const form::Window& window = form::MainWindow();
+  if (!RegisterWindowClass(kClassName, WindowProc))
+    throw std::runtime_error("the window class cannot be registered");
+  // The outer size is the client area the controls are placed on plus the system's frame.
+  RECT outer{0, 0, window.clientWidth, window.clientHeight};
+  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  handle_ = CreateWindowExW(0, kClassName, ToWide(window.caption).c_str(), kStyle, window.left,
+                            window.top, outer.right - outer.left, outer.bottom - outer.top, owner,
+                            nullptr, GetModuleHandleW(nullptr), this);
+  if (!handle_) throw std::runtime_error("the window cannot be created");
+
+  // The controls in the order of creation, each on its parent: the window ("Form1") or a group
+  // box created before it.
+  std::map<char, HFONT> fonts;
+  int id = kFirstControlId;
+  for (const form::Control& c : form::Controls()) {
+    HWND parent = c.parent == window.name ? handle_ : Control(c.parent)->Handle();
+    std::unique_ptr<TControl> control = CreateControl(c, parent, id++);
+    HFONT& font = fonts[c.font->id];
+    if (!font) {
+      font = CreateFontOf(*c.font);
+      fonts_.push_back(font);
+    }
+    HWND h = control->Handle();
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const form::Colour& colour = c.font->colour;
+    control->SetTextColour(RGB(colour.red, colour.green, colour.blue), colour.systemWindowText);
+    if (auto* label = dynamic_cast<TLabel*>(control.get()); label && c.autoSize)
+      label->FitToCaption(font);
+    if (auto* radio = dynamic_cast<TRadioButton*>(control.get()))
+      radio->SetCheckedAtLoad(c.checked);
+    if (c.checked && dynamic_cast<TCheckBox*>(control.get()))
+      SendMessageW(h, BM_SETCHECK, BST_CHECKED, 0);
+    if (!c.enabled) EnableWindow(h, FALSE);
+    if (!c.visible) ShowWindow(h, SW_HIDE);
+    controls_.emplace(std::string(c.name), control.get());
+    owned_.push_back(std::move(control));
+  }
+
+  Label5 = static_cast<TLabel*>(Control("Label5"));
+  StaticText1 = static_cast<TStaticText*>(Control("StaticText1"));
+  Label6 = static_cast<TLabel*>(Control("Label6"));
+  Label7 = static_cast<TLabel*>(Control("Label7"));
+  StaticText2 = static_cast<TStaticText*>(Control("StaticText2"));
+  Label8 = static_cast<TLabel*>(Control("Label8"));
+  GroupBox1 = static_cast<TGroupBox*>(Control("GroupBox1"));
+  Label4 = static_cast<TLabel*>(Control("Label4"));
+  Label2 = static_cast<TLabel*>(Control("Label2"));
+  Edit4 = static_cast<TEdit*>(Control("Edit4"));
+  GroupBox2 = static_cast<TGroupBox*>(Control("GroupBox2"));
+  Label1 = static_cast<TLabel*>(Control("Label1"));
+  Label3 = static_cast<TLabel*>(Control("Label3"));
+  Edit3 = static_cast<TEdit*>(Control("Edit3"));
+  CheckBox2 = static_cast<TCheckBox*>(Control("CheckBox2"));
+  Edit1 = static_cast<TEdit*>(Control("Edit1"));
+  Edit2 = static_cast<TEdit*>(Control("Edit2"));
+  GroupBox3 = static_cast<TGroupBox*>(Control("GroupBox3"));
+  RadioButton3 = static_cast<TRadioButton*>(Control("RadioButton3"));
+  RadioButton4 = static_cast<TRadioButton*>(Control("RadioButton4"));
+  GroupBox4 = static_cast<TGroupBox*>(Control("GroupBox4"));
+  RadioButton1 = static_cast<TRadioButton*>(Control("RadioButton1"));
+  RadioButton2 = static_cast<TRadioButton*>(Control("RadioButton2"));
+
+  Wire();
+  focused_ = Control(window.activeControl)->Handle();
+}
+
+TForm1::~TForm1() {
+  if (handle_) DestroyWindow(handle_);
+  owned_.clear();
+  for (HFONT font : fonts_) DeleteObject(font);
+}
+
+TControl* TForm1::Control(std::string_view name) const {
+  const auto found = controls_.find(name);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+// Every control event the description wires to a handler.
+void TForm1::Wire() {
+  for (const form::Wiring& w : form::Wirings()) {
+    TControl* control = Control(w.control);
+    switch (w.event) {
+      case form::Event::OnKeyPress:
+        static_cast<TEdit*>(control)->OnKeyPress = [this](TEdit* s, char& key) {
+          Edit2KeyPress(s, key);
+        };
+        break;
+      case form::Event::OnKeyUp:
+        static_cast<TEdit*>(control)->OnKeyUp = [this](TEdit* s, std::uint16_t& key) {
+          Edit3KeyUp(s, key);
+        };
+        break;
+      case form::Event::OnExit:
+        static_cast<TEdit*>(control)->OnExit = [this](TEdit* s) { Edit3Exit(s); };
+        break;
+      case form::Event::OnClick: {
+        TNotifyEvent handler;
+        if (w.handler == form::Handler::CheckBox2Click)
+          handler = [this](TControl* s) { CheckBox2Click(s); };
+        else
+          handler = [this](TControl* s) { GroupBox4Click(s); };
+        if (auto* box = dynamic_cast<TCheckBox*>(control)) box->OnClick = handler;
+        if (auto* radio = dynamic_cast<TRadioButton*>(control)) radio->OnClick = handler;
+        if (auto* group = dynamic_cast<TGroupBox*>(control)) group->OnClick = handler;
+        break;
+      }
+    }
+  }
+}
+
+void TForm1::Show() {
+  ShowWindow(handle_, SW_SHOWNORMAL);
+  UpdateWindow(handle_);
+  // The active control gets the focus, with its text selected, as by the keyboard.
+  FocusControl(focused_);
+}
+
+void TForm1::FocusControl(HWND control) {
+  SetFocus(control);
+  if (auto* edit = dynamic_cast<TEdit*>(TControl::FromHandle(control))) edit->SelectAll();
+}
+
+bool TForm1::IsDialogKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+  if (!handle_ || (message.hwnd != handle_ && !IsChild(handle_, message.hwnd))) return false;
+  // The controls the Tab key visits, in their order, as they stand now: shown, enabled, and
+  // tab stops (of the radio buttons only the checked one of each group).
+  std::vector<HWND> stops;
+  for (const form::Control* c : form::TabSequence()) {
+    HWND h = Control(c->name)->Handle();
+    if (IsWindowVisible(h) && IsWindowEnabled(h) && (GetWindowLongPtrW(h, GWL_STYLE) & WS_TABSTOP))
+      stops.push_back(h);
+  }
+  if (stops.empty()) return true;
+  const bool backwards = GetKeyState(VK_SHIFT) < 0;
+  const std::size_t n = stops.size();
+  std::size_t next = backwards ? n - 1 : 0;
+  HWND focus = GetFocus();
+  for (std::size_t i = 0; i < n; ++i)
+    if (stops[i] == focus) next = backwards ? (i + n - 1) % n : (i + 1) % n;
+  FocusControl(stops[next]);
+  return true;
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* creating = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    creating->handle_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
+  }
+  auto* self = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self || !self->handle_) return DefWindowProcW(window, message, wParam, lParam);
+  LRESULT result = 0;
+  try {
+    Guarded([&] { result = self->WndProc(message, wParam, lParam); });
+  } catch (...) {
+    result = 0;  // the error box itself failed (no memory left): nothing more to show
+  }
+  return result;
+}
+
+LRESULT TForm1::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (TControl::ParentMessage(message, wParam, lParam, result)) return result;
+  if (message == QueueStateMessage()) return QueueState();
+  switch (message) {
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        // The control that had the focus gets it back when the window is activated again.
+        HWND focus = GetFocus();
+        if (focus && IsChild(handle_, focus)) focused_ = focus;
+      } else if (!HIWORD(wParam) && focused_ && IsWindowVisible(focused_) &&
+                 IsWindowEnabled(focused_)) {
+        SetFocus(focused_);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      if (focused_ && IsWindowVisible(focused_) && IsWindowEnabled(focused_)) SetFocus(focused_);
+      return 0;
+    case WM_SYSCOMMAND:
+      // Minimising the window minimises the application to its task-bar entry.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+        ShowWindow(ApplicationWindow(), SW_MINIMIZE);
+        return 0;
+      }
+      break;
+    case WM_SIZE:
+      UpdateScrollBars();
+      break;
+    case WM_HSCROLL:
+      Scroll(SB_HORZ, wParam);
+      return 0;
+    case WM_VSCROLL:
+      Scroll(SB_VERT, wParam);
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(handle_);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY: {
+      HWND window = handle_;
+      handle_ = nullptr;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+// ---- Scrolling: the window shows scroll bars when it is smaller than its controls --------
+
+void TForm1::UpdateScrollBars() {
+  const form::Window& window = form::MainWindow();
+  RECT client;
+  GetClientRect(handle_, &client);
+  const int extent[2] = {window.clientWidth, window.clientHeight};
+  // Where everything fits once the bars are gone, the bars go.
+  const LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE);
+  const int fullWidth = client.right + ((style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  const int fullHeight =
+      client.bottom + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  const bool fits = fullWidth >= extent[0] && fullHeight >= extent[1];
+  const int page[2] = {fits ? fullWidth : client.right, fits ? fullHeight : client.bottom};
+  const int bars[2] = {SB_HORZ, SB_VERT};
+  for (int k = 0; k < 2; ++k) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMin = 0;
+    info.nMax = extent[k] - 1;
+    info.nPage = static_cast<UINT>(page[k] > 0 ? page[k] : 0);
+    SetScrollInfo(handle_, bars[k], &info, TRUE);
+  }
+  Scroll(SB_HORZ, SB_ENDSCROLL);
+  Scroll(SB_VERT, SB_ENDSCROLL);
+}
+
+void TForm1::Scroll(int bar, WPARAM request) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(handle_, bar, &info);
+  int position = info.nPos;
+  switch (LOWORD(request)) {
+    case SB_LINEUP:
+      position -= kScrollLine;
+      break;
+    case SB_LINEDOWN:
+      position += kScrollLine;
+      break;
+    case SB_PAGEUP:
+      position -= static_cast<int>(info.nPage);
+      break;
+    case SB_PAGEDOWN:
+      position += static_cast<int>(info.nPage);
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      position = info.nTrackPos;
+      break;
+    case SB_TOP:
+      position = 0;
+      break;
+    case SB_BOTTOM:
+      position = info.nMax;
+      break;
+    default:
+      break;
+  }
+  const int last = info.nMax - static_cast<int>(info.nPage) + 1;
+  position = std::max(0, std::min(position, last));
+  info.fMask = SIF_POS;
+  info.nPos = position;
+  SetScrollInfo(handle_, bar, &info, TRUE);
+  LONG& scrolled = bar == SB_HORZ ? scrolled_.x : scrolled_.y;
+  const int delta = scrolled - position;
+  if (delta == 0) return;
+  scrolled = position;
+  ScrollWindowEx(handle_, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr,
+                 nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}
+
+// ---- Handlers ----------------------------------------------------------------------------
+
+void TForm1::CheckBox2Click(TControl*) {
+  form::CheckBox2Click(*this, Unit1::State);
+}
+
+void TForm1::BitBtn1Click(TControl*) {
+  ShowResults(*this, Unit1::State);
+}
+
+void TForm1::Edit2KeyPress(TEdit* sender, char& key) {
+  FilterKey(*sender, key);
+}
+
+void TForm1::Edit3KeyUp(TEdit* sender, std::uint16_t& key) {
+  KeyReleased(*this, Unit1::State, *sender, key);
+}
+
+void TForm1::Edit3Exit(TEdit* sender) {
+  CompleteOnLeave(*sender);
+}
+
+void TForm1::GroupBox4Click(TControl*) {
+  form::GroupBox4Click(*this, Unit1::State);
+}
+
+// ---- FormView ----------------------------------------------------------------------------
+
+bool TForm1::Checked(std::string_view control) const {
+  TControl* c = Control(control);
+  if (auto* box = dynamic_cast<TCheckBox*>(c)) return box->Checked();
+  if (auto* radio = dynamic_cast<TRadioButton*>(c)) return radio->Checked();
+  return false;
+}
+
+void TForm1::SetEnabled(std::string_view control, bool enabled) {
+  if (TControl* c = Control(control)) EnableWindow(c->Handle(), enabled);
+}
+
+void TForm1::SetVisible(std::string_view control, bool visible) {
+  if (TControl* c = Control(control)) ShowWindow(c->Handle(), visible ? SW_SHOW : SW_HIDE);
+}
+
+EditField& TForm1::Field(int number) const {
+  switch (number) {
+    case 1:
+      return *Edit1;
+    case 2:
+      return *Edit2;
+    case 3:
+      return *Edit3;
+    default:
+      return *Edit4;
+  }
+}
+
+void TForm1::FocusField(EditField& target) {
+  if (auto* edit = dynamic_cast<TEdit*>(&target)) FocusControl(edit->Handle());
+}
+
+void TForm1::SetStaticText1(const std::string& text) {
+  StaticText1->SetCaption(text);
+}
+
+void TForm1::SetStaticText2(const std::string& text) {
+  StaticText2->SetCaption(text);
+}
+
+}  // namespace tgdelta::win32

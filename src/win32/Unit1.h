@@ -1,0 +1,103 @@
+// The measurement window Form1 of class TForm1 on Win32: four reading fields, the two-phase
+// switch, the Co and R4 choices and the two result boxes, built from the window's description
+// and wired to the keyboard rules and the computation as the description says.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "entry/field.h"
+#include "entry/rules.h"
+#include "form/window_logic.h"
+#include "win32/control_ids.h"
+#include "win32/controls.h"
+
+namespace tgdelta::win32 {
+
+class TForm1 : public form::FormView {
+ public:
+  // Creates the window and its controls, hidden, owned by `owner` (the application window).
+  explicit TForm1(HWND owner);
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  HWND Handle() const { return handle_; }
+
+  // Controls, in declaration order.
+  TLabel* Label5;
+  TStaticText* StaticText1;
+  TLabel* Label6;
+  TLabel* Label7;
+  TStaticText* StaticText2;
+  TLabel* Label8;
+  TGroupBox* GroupBox1;
+  TLabel* Label4;
+  TLabel* Label2;
+  TEdit* Edit4;
+  TGroupBox* GroupBox2;
+  TLabel* Label1;
+  TLabel* Label3;
+  TEdit* Edit3;
+  TCheckBox* CheckBox2;
+  TEdit* Edit1;
+  TEdit* Edit2;
+  TGroupBox* GroupBox3;
+  TRadioButton* RadioButton3;
+  TRadioButton* RadioButton4;
+  TGroupBox* GroupBox4;
+  TRadioButton* RadioButton1;
+  TRadioButton* RadioButton2;
+
+  // Handlers.
+  void CheckBox2Click(TControl* sender);
+  void BitBtn1Click(TControl* sender);
+  void Edit2KeyPress(TEdit* sender, char& key);
+  void Edit3KeyUp(TEdit* sender, std::uint16_t& key);
+  void Edit3Exit(TEdit* sender);
+  void GroupBox4Click(TControl* sender);
+
+  // FormView.
+  bool Checked(std::string_view control) const override;
+  void SetEnabled(std::string_view control, bool enabled) override;
+  void SetVisible(std::string_view control, bool visible) override;
+  EditField& Field(int number) const override;
+  void FocusField(EditField& target) override;
+  void SetStaticText1(const std::string& text) override;
+  void SetStaticText2(const std::string& text) override;
+
+  // Shows the window; its active control gets the focus.
+  void Show();
+  // The keyboard navigation between the controls (Tab, Shift+Tab), applied to a message before
+  // it is dispatched. Returns whether the message was used.
+  bool IsDialogKey(const MSG& message);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+  TControl* Control(std::string_view name) const;
+  void Wire();
+  void FocusControl(HWND control);
+  void UpdateScrollBars();
+  void Scroll(int bar, WPARAM request);
+
+  HWND handle_ = nullptr;
+  std::vector<HFONT> fonts_;
+  std::vector<std::unique_ptr<TControl>> owned_;
+  std::map<std::string, TControl*, std::less<>> controls_;  // by component Name
+  HWND focused_ = nullptr;  // the control that gets the focus back when the window is activated
+  POINT scrolled_{0, 0};    // how far the client area is scrolled
+};
+
+}  // namespace tgdelta::win32
+
+namespace Unit1 {
+// What lives as long as the program besides the window: R3, TanDelta, Cx and InputsReady.
+extern tgdelta::EntryState State;
+extern tgdelta::win32::TForm1* Form1;
+}  // namespace Unit1

@@ -1,0 +1,22 @@
+// The application on Win32: the hidden owner window that carries the task-bar entry under the
+// application title, the program's icon, and the queue state answered to automation.
+#pragma once
+
+#include <windows.h>
+
+namespace tgdelta::win32 {
+
+// The program's icon (large, or small for caption bars): the icon resource TGDELTA_ICON.
+HICON ApplicationIcon(bool small);
+
+// Registers a window class of the program (its icon, the arrow cursor, the face colour as
+// background) once; later calls do nothing. Returns false when the system refuses it.
+bool RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
+
+// A registered message the measurement window answers with the kinds of messages (the high
+// word of GetQueueStatus: input, posted, paint) still waiting in its thread's queue. A driver
+// that sent input knows by it when the window has handled everything.
+UINT QueueStateMessage();
+LRESULT QueueState();
+
+}  // namespace tgdelta::win32

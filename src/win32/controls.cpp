@@ -1,0 +1,435 @@
+#include "win32/controls.h"
+
+#include <imm.h>
+#include <windowsx.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "win32/dispatch.h"
+#include "win32/text.h"
+
+namespace tgdelta::win32 {
+
+namespace {
+
+std::u16string_view U16(std::wstring_view text) {
+  return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+
+// Ctrl held without Alt: a chord, not AltGr (which types characters of its own).
+bool ControlChord() {
+  return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+}
+
+// The character codes that Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z give.
+constexpr WPARAM kCopy = 3, kPaste = 22, kCut = 24, kUndo = 26;
+
+}  // namespace
+
+std::wstring ToWide(std::string_view utf8) {
+  const std::u16string wide = Widen(utf8);
+  return {wide.begin(), wide.end()};
+}
+
+std::string FromWide(std::wstring_view wide) {
+  return Narrow(U16(wide));
+}
+
+std::wstring WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return text;
+}
+
+// ---- TControl ----------------------------------------------------------------------------
+
+TControl::~TControl() {
+  if (handle_) {
+    HWND window = handle_;
+    Detach();
+    DestroyWindow(window);
+  }
+}
+
+void TControl::Detach() {
+  SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+  SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+  handle_ = nullptr;
+}
+
+void TControl::Create(const wchar_t* windowClass, DWORD style, DWORD exStyle,
+                      const std::string& caption, HWND parent, int id, RECT bounds) {
+  handle_ = CreateWindowExW(
+      exStyle, windowClass, ToWide(caption).c_str(), style | WS_CHILD, bounds.left, bounds.top,
+      bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  if (!handle_) throw std::runtime_error("the control " + name_ + " cannot be created");
+  // The window's user data leads back to the control (the system's controls leave it to the
+  // program); the control's procedure goes first and passes on to the class's own.
+  SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  original_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
+}
+
+void TControl::SetTextColour(COLORREF colour, bool system) {
+  colour_ = colour;
+  systemColour_ = system;
+}
+
+TControl* TControl::FromHandle(HWND window) {
+  if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return nullptr;
+  auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return control && control->handle_ == window ? control : nullptr;
+}
+
+bool TControl::ParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_COMMAND:
+      if (TControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
+        child->Notify(HIWORD(wParam));
+        result = 0;
+        return true;
+      }
+      return false;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+      if (TControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
+        result = reinterpret_cast<LRESULT>(child->CtlColor(reinterpret_cast<HDC>(wParam)));
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+HBRUSH TControl::CtlColor(HDC dc) {
+  SetTextColor(dc, systemColour_ ? GetSysColor(COLOR_WINDOWTEXT) : colour_);
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+LRESULT TControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return Default(message, wParam, lParam);
+}
+
+LRESULT TControl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcW(original_, handle_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TControl::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  TControl* control = FromHandle(window);
+  if (!control) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    const WNDPROC original = control->original_;
+    control->Detach();
+    return CallWindowProcW(original, window, message, wParam, lParam);
+  }
+  // No exception leaves a window procedure: the system's code is between it and the loop.
+  LRESULT result = 0;
+  try {
+    Guarded([&] { result = control->WndProc(message, wParam, lParam); });
+  } catch (...) {
+    result = 0;  // the error box itself failed (no memory left): nothing more to show
+  }
+  return result;
+}
+
+// ---- TEdit -------------------------------------------------------------------------------
+
+TEdit::TEdit(const std::string& name, HWND parent, int id, RECT bounds) : TControl(name) {
+  Create(L"EDIT", WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, "", parent,
+         id, bounds);
+  SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);  // no length limit
+}
+
+std::string TEdit::Text() const {
+  return FromWide(WindowText(Handle()));
+}
+
+void TEdit::SetText(const std::string& text) {
+  const std::wstring wide = ToWide(text);
+  if (wide != WindowText(Handle())) SetWindowTextW(Handle(), wide.c_str());
+}
+
+void TEdit::Selection(DWORD& start, DWORD& end) const {
+  start = end = 0;
+  SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+}
+
+int TEdit::SelStart() const {
+  DWORD start, end;
+  Selection(start, end);
+  return static_cast<int>(Utf8Position(U16(WindowText(Handle())), start));
+}
+
+int TEdit::SelLength() const {
+  DWORD start, end;
+  Selection(start, end);
+  if (start == end) return 0;
+  const std::wstring text = WindowText(Handle());
+  return static_cast<int>(Utf8Position(U16(text), end) - Utf8Position(U16(text), start));
+}
+
+void TEdit::DeleteSelection() {
+  DWORD start, end;
+  Selection(start, end);
+  if (start != end) SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+}
+
+void TEdit::SetCaret(int position) {
+  const auto at = static_cast<WPARAM>(Utf16Position(U16(WindowText(Handle())), position));
+  SendMessageW(Handle(), EM_SETSEL, at, static_cast<LPARAM>(at));
+  SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
+}
+
+void TEdit::SelectAll() {
+  SendMessageW(Handle(), EM_SETSEL, 0, -1);
+}
+
+HBRUSH TEdit::CtlColor(HDC dc) {
+  TControl::CtlColor(dc);
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  return GetSysColorBrush(COLOR_WINDOW);
+}
+
+void TEdit::TypeCharacter(WPARAM code, LPARAM lParam) {
+  // The rules see 8-bit characters: Latin-1 codes stand for themselves, anything beyond is a
+  // character none of them accepts.
+  constexpr char kForeign = 0x1A;
+  const char typed = code < 256 ? static_cast<char>(code) : kForeign;
+  char key = typed;
+  if (OnKeyPress && !Guarded([&] { OnKeyPress(this, key); })) key = 0;
+  if (key == 0) return;
+  const WPARAM applied = key == typed ? code : static_cast<unsigned char>(key);
+  Default(WM_CHAR, applied, lParam);
+}
+
+void TEdit::KeyReleased(WPARAM virtualKey) {
+  // Only the release of a key pressed here, and not held while an error box opened: a key
+  // pressed in an error box (or in another control) and released after the focus came back
+  // is not this field's.
+  const auto pressed = pressedKeys_.find(virtualKey);
+  if (pressed == pressedKeys_.end()) return;
+  const bool heldOverABox = pressed->second != ErrorBoxesOpened();
+  pressedKeys_.erase(pressed);
+  if (heldOverABox || !OnKeyUp) return;
+  auto key = static_cast<std::uint16_t>(virtualKey);
+  Guarded([&] { OnKeyUp(this, key); });
+}
+
+LRESULT TEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if ((lParam & (1 << 30)) == 0) pressedKeys_[wParam] = ErrorBoxesOpened();  // not a repeat
+      if (message == WM_KEYDOWN && wParam == 'A' && ControlChord()) {
+        SelectAll();
+        return 0;
+      }
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      const LRESULT result = Default(message, wParam, lParam);
+      KeyReleased(wParam);
+      return result;
+    }
+    case WM_CHAR:
+      // With Ctrl held (not AltGr) the system gives control characters only: the field's own
+      // clipboard and undo commands, which are no typed characters, and chords that type
+      // nothing (Ctrl+H would otherwise be a Backspace).
+      if (wParam < 32 && ControlChord()) {
+        if (wParam == kCopy || wParam == kPaste || wParam == kCut || wParam == kUndo)
+          return Default(message, wParam, lParam);
+        return 0;  // Ctrl+A selected all at the key's press
+      }
+      TypeCharacter(wParam, lParam);
+      return 0;
+    case WM_IME_CHAR:
+      TypeCharacter(wParam, lParam);
+      return 0;
+    case WM_IME_COMPOSITION:
+      // A composed text arrives as WM_IME_CHAR, one character at a time, through the filter.
+      if (lParam & GCS_RESULTSTR) return DefWindowProcW(Handle(), message, wParam, lParam);
+      break;
+    case WM_KILLFOCUS: {
+      pressedKeys_.clear();
+      const LRESULT result = Default(message, wParam, lParam);
+      // Leaving for another control of the window; not an error box, a menu or another
+      // program taking the focus for a while.
+      const auto to = reinterpret_cast<HWND>(wParam);
+      HWND window = GetAncestor(Handle(), GA_ROOT);
+      if (to && to != window && GetAncestor(to, GA_ROOT) == window && OnExit)
+        Guarded([&] { OnExit(this); });
+      return result;
+    }
+    default:
+      break;
+  }
+  return Default(message, wParam, lParam);
+}
+
+// ---- TLabel, TStaticText -----------------------------------------------------------------
+
+TLabel::TLabel(const std::string& name, const std::string& caption, HWND parent, int id,
+               RECT bounds)
+    : TControl(name) {
+  Create(L"STATIC", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, caption, parent, id, bounds);
+}
+
+void TLabel::FitToCaption(HFONT font) {
+  HDC dc = GetDC(Handle());
+  HGDIOBJ old = SelectObject(dc, font);
+  const std::wstring caption = WindowText(Handle());
+  SIZE size{};
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(Handle(), dc);
+  SetWindowPos(Handle(), nullptr, 0, 0, size.cx, metrics.tmHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TStaticText::TStaticText(const std::string& name, HWND parent, int id, RECT bounds)
+    : TControl(name) {
+  Create(L"STATIC", WS_VISIBLE | SS_CENTER | SS_SUNKEN | SS_NOPREFIX, 0, "", parent, id, bounds);
+}
+
+void TStaticText::SetCaption(const std::string& text) {
+  if (text == caption_) return;
+  caption_ = text;
+  SetWindowTextW(Handle(), ToWide(text).c_str());
+}
+
+std::string TStaticText::Caption() const {
+  return caption_;
+}
+
+// ---- TCheckBox ---------------------------------------------------------------------------
+
+TCheckBox::TCheckBox(const std::string& name, const std::string& caption, HWND parent, int id,
+                     RECT bounds)
+    : TControl(name) {
+  Create(L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, caption, parent, id, bounds);
+}
+
+bool TCheckBox::Checked() const {
+  return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TCheckBox::Notify(WORD code) {
+  if (code == BN_CLICKED && OnClick) Guarded([&] { OnClick(this); });
+}
+
+// ---- TRadioButton ------------------------------------------------------------------------
+
+TRadioButton::TRadioButton(const std::string& name, const std::string& caption, HWND parent, int id,
+                           RECT bounds)
+    : TControl(name) {
+  Create(L"BUTTON", WS_VISIBLE | BS_RADIOBUTTON, 0, caption, parent, id, bounds);
+}
+
+bool TRadioButton::Checked() const {
+  return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TRadioButton::SetCheckedAtLoad(bool checked) {
+  if (checked) Check();
+}
+
+void TRadioButton::Check() {
+  HWND parent = GetParent(Handle());
+  for (HWND sibling = GetWindow(parent, GW_CHILD); sibling;
+       sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    if (dynamic_cast<TRadioButton*>(FromHandle(sibling)) == nullptr) continue;
+    const bool self = sibling == Handle();
+    SendMessageW(sibling, BM_SETCHECK, self ? BST_CHECKED : BST_UNCHECKED, 0);
+    const LONG_PTR style = GetWindowLongPtrW(sibling, GWL_STYLE);
+    SetWindowLongPtrW(sibling, GWL_STYLE, self ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+  }
+}
+
+void TRadioButton::CheckByOperator() {
+  if (Checked()) return;  // the checked button clicked again: no event
+  Check();
+  if (OnClick) Guarded([&] { OnClick(this); });
+}
+
+void TRadioButton::Notify(WORD code) {
+  if (code == BN_CLICKED) CheckByOperator();
+}
+
+LRESULT TRadioButton::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN &&
+      (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT)) {
+    // The arrow keys move the check to the previous or next button of the group.
+    const bool forward = wParam == VK_DOWN || wParam == VK_RIGHT;
+    HWND parent = GetParent(Handle());
+    std::vector<TRadioButton*> group;
+    for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+      if (auto* radio = dynamic_cast<TRadioButton*>(FromHandle(w))) group.push_back(radio);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      if (group[i] != this) continue;
+      TRadioButton* next = group[(i + (forward ? 1 : group.size() - 1)) % group.size()];
+      SetFocus(next->Handle());
+      next->CheckByOperator();
+      break;
+    }
+    return 0;
+  }
+  return Default(message, wParam, lParam);
+}
+
+// ---- TGroupBox ---------------------------------------------------------------------------
+
+TGroupBox::TGroupBox(const std::string& name, const std::string& caption, HWND parent, int id,
+                     RECT bounds)
+    : TControl(name) {
+  Create(L"BUTTON", WS_VISIBLE | BS_GROUPBOX, WS_EX_CONTROLPARENT, caption, parent, id, bounds);
+}
+
+LRESULT TGroupBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (ParentMessage(message, wParam, lParam, result)) return result;
+  switch (message) {
+    case WM_ERASEBKGND: {
+      // The frame draws only its line and caption: the face colour fills the rest.
+      RECT area;
+      GetClientRect(Handle(), &area);
+      FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_NCHITTEST:
+      return HTCLIENT;  // the frame's own area takes the mouse (the system lets it through)
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      pressed_ = true;
+      SetCapture(Handle());
+      return 0;
+    case WM_LBUTTONUP: {
+      const bool wasPressed = pressed_;
+      pressed_ = false;
+      if (!wasPressed) return 0;
+      ReleaseCapture();
+      RECT area;
+      GetClientRect(Handle(), &area);
+      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (PtInRect(&area, at) && OnClick) Guarded([&] { OnClick(this); });
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      pressed_ = false;
+      break;
+    default:
+      break;
+  }
+  return Default(message, wParam, lParam);
+}
+
+}  // namespace tgdelta::win32

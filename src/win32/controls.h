@@ -1,0 +1,177 @@
+// The controls of the measurement window on Win32: the system's EDIT, STATIC and BUTTON
+// windows, subclassed for the behaviour the window's handlers rely on.
+//  - Every control has a component Name and an integer Tag.
+//  - TEdit: OnKeyPress for every typed character (WM_CHAR, and WM_IME_CHAR) before the field
+//    applies it; the handler may replace it, or refuse it with 0. The field's own editing
+//    commands (Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z, its context menu) are no typed characters, and a
+//    Ctrl chord types no character. OnKeyUp after the character was applied, only for a key
+//    whose press this field received and which was not held while an error box opened.
+//    OnExit when the focus goes to another control of the window.
+//  - TRadioButton: OnClick only when the operator checks it; only the checked button of a
+//    group is a tab stop; the arrow keys move the check within the group.
+//  - TCheckBox: OnClick when the operator toggles it.
+//  - TGroupBox: OnClick for a mouse click on its own area (frame, caption, free space).
+// Every handler runs under the guarded dispatch.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "entry/field.h"
+
+namespace tgdelta::win32 {
+
+std::wstring ToWide(std::string_view utf8);
+std::string FromWide(std::wstring_view wide);
+
+// The window's text as a wide string.
+std::wstring WindowText(HWND window);
+
+class TControl {
+ public:
+  explicit TControl(std::string name) : name_(std::move(name)) {}
+  virtual ~TControl();
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  HWND Handle() const { return handle_; }
+  const std::string& ComponentName() const { return name_; }
+  int ComponentTag() const { return tag_; }
+  void SetComponentTag(int tag) { tag_ = tag; }
+
+  // The text colour: a fixed colour, or the system's window text colour.
+  void SetTextColour(COLORREF colour, bool system);
+
+  // The control behind a window handle, or nullptr.
+  static TControl* FromHandle(HWND window);
+
+  // Messages a parent receives about a child control (WM_COMMAND, WM_CTLCOLOR...): handled
+  // for the child that sent them. Returns false for messages that are none of these.
+  static bool ParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+ protected:
+  // Creates the system window and attaches the control to it.
+  void Create(const wchar_t* windowClass, DWORD style, DWORD exStyle, const std::string& caption,
+              HWND parent, int id, RECT bounds);
+  virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+  // A notification code of WM_COMMAND sent by this control to its parent.
+  virtual void Notify(WORD) {}
+  virtual HBRUSH CtlColor(HDC dc);
+
+ private:
+  static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Gives the window back its class's own procedure and lets go of it.
+  void Detach();
+  std::string name_;
+  int tag_ = 0;
+  HWND handle_ = nullptr;
+  WNDPROC original_ = nullptr;
+  COLORREF colour_ = 0;
+  bool systemColour_ = true;
+};
+
+class TEdit;
+using TKeyPressEvent = std::function<void(TEdit* sender, char& key)>;
+using TKeyEvent = std::function<void(TEdit* sender, std::uint16_t& key)>;
+using TEditNotifyEvent = std::function<void(TEdit* sender)>;
+using TNotifyEvent = std::function<void(TControl* sender)>;
+
+class TEdit : public TControl, public EditField {
+ public:
+  TEdit(const std::string& name, HWND parent, int id, RECT bounds);
+
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
+  TEditNotifyEvent OnExit;
+
+  // EditField: the text as 8-bit characters (UTF-8) with positions counted in them.
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+  int SelStart() const override;
+  int SelLength() const override;
+  void DeleteSelection() override;
+  void SetCaret(int position) override;
+  std::string Name() const override { return ComponentName(); }
+  int Tag() const override { return ComponentTag(); }
+  void SetTag(int tag) override { SetComponentTag(tag); }
+
+  void SelectAll();
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  HBRUSH CtlColor(HDC dc) override;
+
+ private:
+  void Selection(DWORD& start, DWORD& end) const;
+  void TypeCharacter(WPARAM code, LPARAM lParam);
+  void KeyReleased(WPARAM virtualKey);
+  std::map<WPARAM, int> pressedKeys_;  // key -> error boxes opened before its press
+};
+
+class TLabel : public TControl {
+ public:
+  // A label sizes itself to its caption when `autoSize` is set.
+  TLabel(const std::string& name, const std::string& caption, HWND parent, int id, RECT bounds);
+  void FitToCaption(HFONT font);
+};
+
+// A result box: centred text in a sunken frame, no focus.
+class TStaticText : public TControl {
+ public:
+  TStaticText(const std::string& name, HWND parent, int id, RECT bounds);
+  // Only the program writes the box's text: it keeps a copy, and writes only a change.
+  void SetCaption(const std::string& text);
+  std::string Caption() const;
+
+ private:
+  std::string caption_;
+};
+
+class TCheckBox : public TControl {
+ public:
+  TCheckBox(const std::string& name, const std::string& caption, HWND parent, int id, RECT bounds);
+  TNotifyEvent OnClick;
+  bool Checked() const;
+
+ protected:
+  void Notify(WORD code) override;
+};
+
+class TRadioButton : public TControl {
+ public:
+  TRadioButton(const std::string& name, const std::string& caption, HWND parent, int id,
+               RECT bounds);
+  TNotifyEvent OnClick;
+  bool Checked() const;
+  // The initial check, made at load: raises no OnClick.
+  void SetCheckedAtLoad(bool checked);
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Notify(WORD code) override;
+
+ private:
+  // Checks this button and unchecks its siblings; the tab stop moves with the check.
+  void Check();
+  void CheckByOperator();
+};
+
+class TGroupBox : public TControl {
+ public:
+  TGroupBox(const std::string& name, const std::string& caption, HWND parent, int id, RECT bounds);
+  TNotifyEvent OnClick;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  bool pressed_ = false;
+};
+
+}  // namespace tgdelta::win32

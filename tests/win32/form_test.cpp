@@ -1,0 +1,175 @@
+// The Win32 window built in this process: each control of the description as the system window
+// of its class, with its control ID, font, colour and style, and the reading fields' text and
+// selection as the keyboard rules see them (UTF-8 bytes over the system's UTF-16 units).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "form/description.h"
+#include "win32/Unit1.h"
+#include "win32/control_ids.h"
+
+namespace tgdelta::win32 {
+namespace {
+
+class Form : public ::testing::Test {
+ protected:
+  void SetUp() override { form_ = std::make_unique<TForm1>(nullptr); }
+  HWND Control(std::string_view name) const {
+    HWND found = nullptr;
+    struct Search {
+      int id;
+      HWND* found;
+    } search{ControlId(name), &found};
+    EnumChildWindows(
+        form_->Handle(),
+        [](HWND w, LPARAM data) -> BOOL {
+          auto& s = *reinterpret_cast<Search*>(data);
+          if (GetDlgCtrlID(w) != s.id) return TRUE;
+          *s.found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return found;
+  }
+  std::unique_ptr<TForm1> form_;
+};
+
+std::wstring ClassOf(HWND w) {
+  wchar_t name[32] = {};
+  GetClassNameW(w, name, 32);
+  return name;
+}
+
+TEST_F(Form, EveryControlOfTheDescription) {
+  for (const form::Control& c : form::Controls()) {
+    SCOPED_TRACE(std::string(c.name));
+    HWND w = Control(c.name);
+    ASSERT_NE(w, nullptr);
+    const form::Control* parent = form::Find(c.parent);
+    EXPECT_EQ(GetParent(w), parent ? Control(parent->name) : form_->Handle());
+    const LONG_PTR style = GetWindowLongPtrW(w, GWL_STYLE);
+    switch (c.cls) {
+      case form::ControlClass::TLabel:
+        EXPECT_EQ(ClassOf(w), L"Static");
+        EXPECT_EQ(style & SS_TYPEMASK, SS_LEFT);
+        break;
+      case form::ControlClass::TStaticText:
+        EXPECT_EQ(ClassOf(w), L"Static");
+        EXPECT_EQ(style & (SS_TYPEMASK | SS_SUNKEN), SS_CENTER | SS_SUNKEN);
+        break;
+      case form::ControlClass::TEdit:
+        EXPECT_EQ(ClassOf(w), L"Edit");
+        EXPECT_EQ(style & ES_MULTILINE, 0);
+        EXPECT_GE(SendMessageW(w, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);  // no length limit
+        break;
+      case form::ControlClass::TCheckBox:
+        EXPECT_EQ(ClassOf(w), L"Button");
+        EXPECT_EQ(style & BS_TYPEMASK, BS_AUTOCHECKBOX);
+        break;
+      case form::ControlClass::TRadioButton:
+        EXPECT_EQ(ClassOf(w), L"Button");
+        EXPECT_EQ(style & BS_TYPEMASK, BS_RADIOBUTTON);
+        break;
+      case form::ControlClass::TGroupBox:
+        EXPECT_EQ(ClassOf(w), L"Button");
+        EXPECT_EQ(style & BS_TYPEMASK, BS_GROUPBOX);
+        break;
+    }
+    // The control's font as asked for: "MS Sans Serif" at its character height.
+    LOGFONTW font{};
+    ASSERT_TRUE(
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0)), sizeof font, &font));
+    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(font.lfHeight, -c.font->pixelHeight);
+    EXPECT_EQ(font.lfWeight, c.font->bold ? FW_BOLD : FW_NORMAL);
+    EXPECT_EQ(font.lfItalic != 0, c.font->italic);
+    EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
+    // Its text colour, as its parent answers the control's colour message.
+    HDC dc = CreateCompatibleDC(nullptr);
+    const UINT message = c.cls == form::ControlClass::TEdit ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+    EXPECT_NE(SendMessageW(GetParent(w), message, reinterpret_cast<WPARAM>(dc),
+                           reinterpret_cast<LPARAM>(w)),
+              0);
+    const form::Colour& colour = c.font->colour;
+    EXPECT_EQ(GetTextColor(dc), colour.systemWindowText
+                                    ? GetSysColor(COLOR_WINDOWTEXT)
+                                    : RGB(colour.red, colour.green, colour.blue));
+    DeleteDC(dc);
+  }
+}
+
+TEST_F(Form, LabelsTakeTheSizeOfTheirCaption) {
+  for (const form::Control& c : form::Controls()) {
+    if (!c.autoSize) continue;
+    SCOPED_TRACE(std::string(c.name));
+    HWND w = Control(c.name);
+    HDC dc = GetDC(w);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0)));
+    const std::wstring caption = ToWide(c.caption);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right - r.left, size.cx);
+    EXPECT_EQ(r.bottom - r.top, metrics.tmHeight);
+  }
+}
+
+// The reading fields count in UTF-8 bytes, the system in UTF-16 units.
+TEST_F(Form, FieldTextAndSelectionInBytes) {
+  TEdit& field = *form_->Edit2;
+  field.SetText(
+      "\xCE\xB1\xCE\xB2"
+      "12");  // "αβ12"
+  EXPECT_EQ(field.Text(),
+            "\xCE\xB1\xCE\xB2"
+            "12");
+  SendMessageW(field.Handle(), EM_SETSEL, 2, 3);
+  EXPECT_EQ(field.SelStart(), 4);
+  EXPECT_EQ(field.SelLength(), 1);
+  field.DeleteSelection();
+  EXPECT_EQ(field.Text(),
+            "\xCE\xB1\xCE\xB2"
+            "2");
+  field.SetCaret(2);  // after the alpha
+  DWORD start = 0, end = 0;
+  SendMessageW(field.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 1u);
+  EXPECT_EQ(end, 1u);
+  field.SetCaret(-1);  // before the front: at the front
+  SendMessageW(field.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  field.SetCaret(100);  // beyond the end: at the end
+  SendMessageW(field.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 3u);
+  // Writing the same text leaves the field untouched (the selection stays).
+  SendMessageW(field.Handle(), EM_SETSEL, 0, 2);
+  field.SetText(field.Text());
+  EXPECT_EQ(field.SelLength(), 4);
+}
+
+TEST_F(Form, ResultBoxesAndTheSwitchThroughTheFormView) {
+  form_->SetStaticText1("1.20");
+  form_->SetStaticText2("161.4");
+  EXPECT_EQ(form_->StaticText1->Caption(), "1.20");
+  EXPECT_EQ(form_->StaticText2->Caption(), "161.4");
+  EXPECT_FALSE(form_->Checked("CheckBox2"));
+  EXPECT_TRUE(form_->Checked("RadioButton3"));
+  EXPECT_TRUE(form_->Checked("RadioButton1"));
+  EXPECT_FALSE(form_->Checked("RadioButton4"));
+  form_->SetVisible("GroupBox2", true);
+  EXPECT_TRUE(GetWindowLongPtrW(Control("GroupBox2"), GWL_STYLE) & WS_VISIBLE);
+  form_->SetEnabled("Label1", true);
+  EXPECT_TRUE(IsWindowEnabled(Control("Label1")));
+}
+
+}  // namespace
+}  // namespace tgdelta::win32

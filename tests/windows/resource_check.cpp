@@ -1,0 +1,147 @@
+// Reads a program's resources the way Windows does and prints them: the icon group's entries,
+// the fixed and the text version information, and the pixels of the 32x32 icon as Windows
+// draws them (RRGGBB, or ------ where the icon is clear).
+//
+//   resource_check PROGRAM.exe
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "resource_ids.h"
+
+namespace {
+
+#pragma pack(push, 2)
+struct GroupIconEntry {
+  BYTE width;
+  BYTE height;
+  BYTE colorCount;
+  BYTE reserved;
+  WORD planes;
+  WORD bitCount;
+  DWORD bytesInRes;
+  WORD id;
+};
+struct GroupIconHeader {
+  WORD reserved;
+  WORD type;
+  WORD count;
+};
+#pragma pack(pop)
+
+std::string Utf8(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(size > 0 ? size - 1 : 0, '\0');
+  if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+bool PrintVersion(const wchar_t* path) {
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path, &handle);
+  if (size == 0) return false;
+  std::vector<BYTE> block(size);
+  if (!GetFileVersionInfoW(path, 0, size, block.data())) return false;
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length)) return false;
+  const unsigned parts[] = {HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                            HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)};
+  std::printf("fixed %u.%u.%u.%u\n", parts[0], parts[1], parts[2], parts[3]);
+  for (const wchar_t* name : {L"FileVersion", L"ProductVersion", L"OriginalFilename",
+                              L"ProductName", L"FileDescription"}) {
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    wchar_t* value = nullptr;
+    if (!VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length))
+      return false;
+    std::printf("%s %s\n", Utf8(name).c_str(), Utf8(value).c_str());
+  }
+  return true;
+}
+
+bool PrintIconGroup(HMODULE module) {
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(TGDELTA_ICON), MAKEINTRESOURCEW(14));
+  if (found == nullptr) return false;
+  const auto* header =
+      static_cast<const GroupIconHeader*>(LockResource(LoadResource(module, found)));
+  if (header == nullptr) return false;
+  const auto* entries = reinterpret_cast<const GroupIconEntry*>(header + 1);
+  for (WORD i = 0; i < header->count; ++i) {
+    std::printf("image %ux%u %u colours %u bits\n", entries[i].width, entries[i].height,
+                entries[i].colorCount, entries[i].bitCount);
+  }
+  return true;
+}
+
+std::vector<DWORD> Pixels(HBITMAP bitmap, int size) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<DWORD> pixels(static_cast<std::size_t>(size) * size);
+  HDC screen = GetDC(nullptr);
+  const int rows = GetDIBits(screen, bitmap, 0, size, pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  if (rows != size) pixels.clear();
+  return pixels;
+}
+
+bool PrintIconPixels(HMODULE module) {
+  constexpr int kSize = 32;
+  HICON icon = static_cast<HICON>(
+      LoadImageW(module, MAKEINTRESOURCEW(TGDELTA_ICON), IMAGE_ICON, kSize, kSize, 0));
+  if (icon == nullptr) return false;
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return false;
+  const std::vector<DWORD> colour = Pixels(info.hbmColor, kSize);
+  const std::vector<DWORD> mask = Pixels(info.hbmMask, kSize);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  DestroyIcon(icon);
+  if (colour.empty() || mask.empty()) return false;
+  for (int y = 0; y < kSize; ++y) {
+    std::string row;
+    for (int x = 0; x < kSize; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * kSize + x;
+      char text[8];
+      if ((mask[i] & 0xFFFFFF) != 0) {
+        std::snprintf(text, sizeof text, "------");
+      } else {
+        std::snprintf(text, sizeof text, "%06lX", static_cast<unsigned long>(colour[i] & 0xFFFFFF));
+      }
+      if (x > 0) row += ' ';
+      row += text;
+    }
+    std::printf("%s\n", row.c_str());
+  }
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  int count = 0;
+  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (args == nullptr || count != 2) {
+    std::fprintf(stderr, "usage: resource_check PROGRAM.exe\n");
+    return 2;
+  }
+  const wchar_t* path = args[1];
+  if (!PrintVersion(path)) {
+    std::printf("no version information\n");
+    return 1;
+  }
+  HMODULE module =
+      LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (module == nullptr || !PrintIconGroup(module) || !PrintIconPixels(module)) {
+    std::printf("no icon\n");
+    return 1;
+  }
+  FreeLibrary(module);
+  return 0;
+}
