@@ -32,8 +32,12 @@ for arch in x86_64 i686; do
     -DTGDELTA_TESTS=$tests -DTGDELTA_HOST_CALC="$host_calc" >/dev/null
   cmake --build "$tree" -j2
   if [ $run_tests = 1 ]; then
-    # Budget: the first start creates the wine prefix (20 s and more), the tests take 1-2 min.
-    bash tools/run-tests.sh 300 ctest --test-dir "$tree" || status=1
+    # Budget: the first start creates the wine prefix (20 s and more); the window tests take
+    # about 5 minutes, one at a time.
+    # The window soak runs once, on x86_64; i686 runs every other test.
+    only=()
+    if [ $arch = i686 ]; then only=(-LE soak); fi
+    bash tools/run-tests.sh 600 ctest --test-dir "$tree" "${only[@]}" || status=1
   fi
 
   # The package: the installed programs, stripped, and the texts with Windows line ends.
