@@ -6,6 +6,7 @@
 // time this thread spent on it, and, for scale, the time of one round trip to the system's
 // window server (under wine every such call is one: GetKeyState).
 // Usage (on a display, under wine here): win32_keystroke_bench [KEYSTROKES]
+// With TGDELTA_BENCH_HIDDEN=1 the window is not shown (nothing is painted).
 #include <windows.h>
 
 #include <algorithm>
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   const int keystrokes = argc > 1 ? std::atoi(argv[1]) : 20000;
   tgdelta::win32::TForm1 form(nullptr);
   Unit1::Form1 = &form;
-  if (!std::getenv("HIDDEN")) form.Show();
+  if (!std::getenv("TGDELTA_BENCH_HIDDEN")) form.Show();
   HWND c4 = form.Edit2->Handle();
   HWND r3 = form.Edit4->Handle();
   Type(c4, "0.012");

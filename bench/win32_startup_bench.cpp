@@ -26,29 +26,24 @@ UINT QueueStateMessage() {
   return message;
 }
 
-struct Search {
-  DWORD process;
-  HWND found;
-};
+BOOL CALLBACK Collect(HWND window, LPARAM windows) {
+  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  return TRUE;
+}
 
 HWND ShownWindowOf(DWORD process) {
-  Search search{process, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t cls[32] = {};
-        GetClassNameW(window, cls, 32);
-        if (owner == s.process && IsWindowVisible(window) &&
-            (wcscmp(cls, L"TForm1") == 0 || wcscmp(cls, L"BareWindow") == 0)) {
-          s.found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  std::vector<HWND> all;
+  EnumWindows(Collect, reinterpret_cast<LPARAM>(&all));
+  for (HWND window : all) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t cls[32] = {};
+    GetClassNameW(window, cls, 32);
+    if (owner == process && IsWindowVisible(window) &&
+        (wcscmp(cls, L"TForm1") == 0 || wcscmp(cls, L"BareWindow") == 0))
+      return window;
+  }
+  return nullptr;
 }
 
 std::wstring WindowsPath(const char* path) {

@@ -32,12 +32,12 @@ for arch in x86_64 i686; do
     -DTGDELTA_TESTS=$tests -DTGDELTA_HOST_CALC="$host_calc" >/dev/null
   cmake --build "$tree" -j2
   if [ $run_tests = 1 ]; then
-    # Budget: the first start creates the wine prefix (20 s and more); the window tests take
-    # about 5 minutes, one at a time.
-    # The window soak runs once, on x86_64; i686 runs every other test.
-    only=()
-    if [ $arch = i686 ]; then only=(-LE soak); fi
-    bash tools/run-tests.sh 600 ctest --test-dir "$tree" "${only[@]}" || status=1
+    # Budget: the first start creates the wine prefix (20 s and more), the tests of the programs
+    # take 1-2 min, the window tests on Xvfb 2-4 min more (the 2,000-action soak, in the 64-bit
+    # tree only, half of it).
+    budget=480
+    if [ $arch = x86_64 ]; then budget=720; fi
+    bash tools/run-tests.sh $budget ctest --test-dir "$tree" || status=1
   fi
 
   # The package: the installed programs, stripped, and the texts with Windows line ends.

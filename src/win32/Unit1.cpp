@@ -116,6 +116,7 @@ TForm1::TForm1(HWND owner) {
   RadioButton2 = static_cast<TRadioButton*>(Control("RadioButton2"));
 
   Wire();
+  PlaceFieldsAfterTheirLabels();
   focused_ = Control(window.activeControl)->Handle();
 }
 
@@ -123,6 +124,24 @@ TForm1::~TForm1() {
   if (handle_) DestroyWindow(handle_);
   owned_.clear();
   for (HFONT font : fonts_) DeleteObject(font);
+}
+
+// A screen reader names a field by the label in front of it in the order of the windows: each
+// reading field goes right after its label, the nearest one to its left on its row ("R3" for
+// Edit4, which is created after both labels of its group). The controls do not overlap, so the
+// picture stays the same.
+void TForm1::PlaceFieldsAfterTheirLabels() {
+  for (const form::Control& field : form::Controls()) {
+    if (field.cls != form::ControlClass::TEdit) continue;
+    const form::Control* label = nullptr;
+    for (const form::Control* c : form::ChildrenOf(field.parent))
+      if (c->cls == form::ControlClass::TLabel && c->top == field.top && c->left < field.left &&
+          (!label || c->left > label->left))
+        label = c;
+    if (label)
+      SetWindowPos(Control(field.name)->Handle(), Control(label->name)->Handle(), 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 TControl* TForm1::Control(std::string_view name) const {

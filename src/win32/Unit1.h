@@ -82,6 +82,7 @@ class TForm1 : public form::FormView {
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
   TControl* Control(std::string_view name) const;
   void Wire();
+  void PlaceFieldsAfterTheirLabels();
   void FocusControl(HWND control);
   void UpdateScrollBars();
   void Scroll(int bar, WPARAM request);

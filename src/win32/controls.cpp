@@ -3,9 +3,11 @@
 #include <imm.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
+#include "entry/paste.h"
 #include "win32/dispatch.h"
 #include "win32/text.h"
 
@@ -34,6 +36,19 @@ std::wstring ToWide(std::string_view utf8) {
 
 std::string FromWide(std::wstring_view wide) {
   return Narrow(U16(wide));
+}
+
+void CopyToClipboard(HWND owner, std::wstring_view text) {
+  if (!OpenClipboard(owner)) return;
+  EmptyClipboard();
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+    auto* data = static_cast<wchar_t*>(GlobalLock(memory));
+    text.copy(data, text.size());
+    data[text.size()] = L'\0';
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
 }
 
 std::wstring WindowText(HWND window) {
@@ -210,6 +225,24 @@ void TEdit::TypeCharacter(WPARAM code, LPARAM lParam) {
   Default(WM_CHAR, applied, lParam);
 }
 
+void TEdit::PasteReading() {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(Handle())) return;
+  std::wstring pasted;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+      pasted = text;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  // A reading from a spreadsheet or a report comes in as its number (trimmed, decimal comma
+  // read as a point); anything else as it stands, up to its first line break (the field holds
+  // one line).
+  std::wstring reading = ToWide(PastedReading(FromWide(pasted)));
+  reading.resize(std::min(reading.size(), reading.find_first_of(L"\r\n")));
+  SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(reading.c_str()));
+}
+
 void TEdit::KeyReleased(WPARAM virtualKey) {
   // Only the release of a key pressed here, and not held while an error box opened: a key
   // pressed in an error box (or in another control) and released after the focus came back
@@ -232,6 +265,11 @@ LRESULT TEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         SelectAll();
         return 0;
       }
+      if (message == WM_KEYDOWN && wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 &&
+          GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+        PasteReading();  // Shift+Insert, which the system's field pastes with by itself
+        return 0;
+      }
       break;
     case WM_KEYUP:
     case WM_SYSKEYUP: {
@@ -252,6 +290,9 @@ LRESULT TEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_IME_CHAR:
       TypeCharacter(wParam, lParam);
+      return 0;
+    case WM_PASTE:  // Ctrl+V, Shift+Insert, the context menu
+      PasteReading();
       return 0;
     case WM_IME_COMPOSITION:
       // A composed text arrives as WM_IME_CHAR, one character at a time, through the filter.
@@ -298,7 +339,34 @@ void TLabel::FitToCaption(HFONT font) {
 
 TStaticText::TStaticText(const std::string& name, HWND parent, int id, RECT bounds)
     : TControl(name) {
-  Create(L"STATIC", WS_VISIBLE | SS_CENTER | SS_SUNKEN | SS_NOPREFIX, 0, "", parent, id, bounds);
+  // A figure wider than the box ends in an ellipsis; its text (what a screen reader says, what
+  // Copy takes) stays whole. SS_NOTIFY: the box takes the mouse for its context menu.
+  Create(L"STATIC", WS_VISIBLE | SS_CENTER | SS_SUNKEN | SS_NOPREFIX | SS_ENDELLIPSIS | SS_NOTIFY,
+         0, "", parent, id, bounds);
+}
+
+LRESULT TStaticText::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_CONTEXTMENU) return Default(message, wParam, lParam);
+  // Copy of the whole figure, without taking the focus from the field being typed in.
+  std::wstring figure = ToWide(caption_);
+  const auto first = figure.find_first_not_of(L' ');
+  figure = first == std::wstring::npos
+               ? L""
+               : figure.substr(first, figure.find_last_not_of(L' ') - first + 1);
+  HMENU menu = CreatePopupMenu();
+  constexpr UINT kCopy = 1;
+  AppendMenuW(menu, MF_STRING | (figure.empty() ? MF_GRAYED : 0), kCopy, L"&Copy");
+  POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (at.x == -1 && at.y == -1) {
+    RECT r;
+    GetWindowRect(Handle(), &r);
+    at = {r.left, r.bottom};
+  }
+  const BOOL chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
+                                     at.y, 0, Handle(), nullptr);
+  DestroyMenu(menu);
+  if (chosen == kCopy) CopyToClipboard(Handle(), figure);
+  return 0;
 }
 
 void TStaticText::SetCaption(const std::string& text) {

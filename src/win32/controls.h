@@ -11,6 +11,9 @@
 //    group is a tab stop; the arrow keys move the check within the group.
 //  - TCheckBox: OnClick when the operator toggles it.
 //  - TGroupBox: OnClick for a mouse click on its own area (frame, caption, free space).
+//  - TStaticText: a result box; a figure too wide for it ends in an ellipsis, and its context
+//    menu copies the whole figure.
+// A paste into a field (Ctrl+V, Shift+Insert, the context menu) takes a reading by its number.
 // Every handler runs under the guarded dispatch.
 #pragma once
 
@@ -31,6 +34,9 @@ std::string FromWide(std::wstring_view wide);
 
 // The window's text as a wide string.
 std::wstring WindowText(HWND window);
+
+// Puts a text on the clipboard.
+void CopyToClipboard(HWND owner, std::wstring_view text);
 
 class TControl {
  public:
@@ -102,6 +108,8 @@ class TEdit : public TControl, public EditField {
   void SetTag(int tag) override { SetComponentTag(tag); }
 
   void SelectAll();
+  // Pastes the clipboard's text as a reading (see PastedReading).
+  void PasteReading();
 
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -128,6 +136,10 @@ class TStaticText : public TControl {
   // Only the program writes the box's text: it keeps a copy, and writes only a change.
   void SetCaption(const std::string& text);
   std::string Caption() const;
+
+ protected:
+  // The context menu offers Copy of the whole figure.
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   std::string caption_;

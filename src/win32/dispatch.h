@@ -8,16 +8,17 @@
 namespace tgdelta::win32 {
 
 // The application window: it carries the task-bar entry, its text is the application title,
-// and it owns the main window and every error box.
+// and it owns the main window.
 void SetApplicationWindow(HWND window);
 HWND ApplicationWindow();
 // The application title as the application window holds it (at most 255 characters).
 std::wstring ApplicationTitle();
 
-// The error box: stop icon, one OK button, the application title as caption, the message with
-// the final-period rule (a very long one shows its beginning and its end), owned by the
-// application window. Every program window is disabled while it is open; afterwards they are
-// enabled again and the window that was active is activated again.
+// The error box: stop icon, one OK button, the application title as caption (the box is wide
+// enough for it), the message with the final-period rule (a very long one shows its beginning
+// and its end), owned by the window it belongs to (the active one) and centred over it. Every
+// program window is disabled while it is open; afterwards they are enabled again and the window
+// that was active is activated again.
 void ShowErrorBox(const std::string& message);
 
 // How many error boxes have been opened so far. A key held down while a box opened belongs to

@@ -36,35 +36,29 @@ DWORD ProcessOf(HWND window) {
   return process;
 }
 
-std::vector<HWND> TopLevelWindows(DWORD process, std::wstring_view windowClass) {
-  struct Search {
-    DWORD process;
-    std::wstring_view windowClass;
-    std::vector<HWND> found;
-  } search{process, windowClass, {}};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        if (ProcessOf(window) == s.process && ClassOf(window) == s.windowClass &&
-            IsWindowVisible(window))
-          s.found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+BOOL CALLBACK Collect(HWND window, LPARAM windows) {
+  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  return TRUE;
 }
+
+std::vector<HWND> TopLevelWindows(DWORD process, std::wstring_view windowClass) {
+  std::vector<HWND> all, found;
+  EnumWindows(Collect, reinterpret_cast<LPARAM>(&all));
+  for (HWND window : all)
+    if (ProcessOf(window) == process && ClassOf(window) == windowClass && IsWindowVisible(window))
+      found.push_back(window);
+  return found;
+}
+
+}  // namespace
 
 std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> found;
-  EnumChildWindows(
-      parent,
-      [](HWND window, LPARAM data) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumChildWindows(parent, Collect, reinterpret_cast<LPARAM>(&found));
   return found;
 }
+
+namespace {
 
 bool ExtendedKey(WORD vk) {
   switch (vk) {
@@ -334,6 +328,22 @@ void Program::SetClipboard(std::wstring_view text) {
   CloseClipboard();
 }
 
+std::wstring Program::Clipboard() {
+  for (int attempt = 0; !OpenClipboard(nullptr); ++attempt) {
+    if (attempt > 100) throw Failure("the clipboard cannot be opened");
+    Sleep(10);
+  }
+  std::wstring text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
 std::vector<ErrorBox> Program::Boxes() const {
   std::vector<ErrorBox> boxes;
   for (HWND window : TopLevelWindows(process_.dwProcessId, L"#32770")) {
@@ -364,6 +374,7 @@ ErrorBox Program::CloseBox() {
     throw Failure("expected one error box, found " + std::to_string(boxes.size()));
   ErrorBox box = boxes.front();
   box.mainWindowDisabled = !IsWindowEnabled(main_);
+  GetWindowRect(box.handle, &box.rect);
   SetForegroundWindow(box.handle);
   SendKey(VK_RETURN, false);
   SendKey(VK_RETURN, true);

@@ -37,6 +37,7 @@ struct ErrorBox {
   std::vector<std::string> buttons;
   bool icon = false;
   bool mainWindowDisabled = false;  // while the box was open
+  RECT rect{};                      // its place on the screen
 };
 
 std::string Utf8(std::wstring_view wide);
@@ -44,6 +45,9 @@ std::wstring Wide(std::string_view utf8);
 
 // The text of any window, read through its owner's message loop.
 std::string WindowTextOf(HWND window);
+
+// All windows below `parent`, at any depth.
+std::vector<HWND> Children(HWND parent);
 
 // A running tgdelta.exe with its window shown and active.
 class Program {
@@ -77,8 +81,9 @@ class Program {
   void Key(WORD virtualKey, unsigned modifiers = kNone);
   void Click(std::string_view name, int x, int y, bool right = false);
   void ClickAt(POINT screen, bool right = false);
-  // Puts a text on the clipboard.
+  // Puts a text on the clipboard; reads it.
   static void SetClipboard(std::wstring_view text);
+  static std::wstring Clipboard();
 
   // Runs `action`, which must open exactly one error box; reads the box, closes it with the
   // Enter key, and checks that no box opens again.

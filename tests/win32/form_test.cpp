@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "driver.h"
 #include "form/description.h"
 #include "win32/Unit1.h"
 #include "win32/control_ids.h"
@@ -16,21 +17,9 @@ class Form : public ::testing::Test {
  protected:
   void SetUp() override { form_ = std::make_unique<TForm1>(nullptr); }
   HWND Control(std::string_view name) const {
-    HWND found = nullptr;
-    struct Search {
-      int id;
-      HWND* found;
-    } search{ControlId(name), &found};
-    EnumChildWindows(
-        form_->Handle(),
-        [](HWND w, LPARAM data) -> BOOL {
-          auto& s = *reinterpret_cast<Search*>(data);
-          if (GetDlgCtrlID(w) != s.id) return TRUE;
-          *s.found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return found;
+    for (HWND w : win32test::Children(form_->Handle()))
+      if (GetDlgCtrlID(w) == ControlId(name)) return w;
+    return nullptr;
   }
   std::unique_ptr<TForm1> form_;
 };
@@ -154,6 +143,20 @@ TEST_F(Form, FieldTextAndSelectionInBytes) {
   SendMessageW(field.Handle(), EM_SETSEL, 0, 2);
   field.SetText(field.Text());
   EXPECT_EQ(field.SelLength(), 4);
+}
+
+// The system's accessibility names a field by the label before it in the order of windows.
+TEST_F(Form, EachReadingFieldFollowsItsOwnLabel) {
+  for (const form::Control& c : form::Controls()) {
+    if (c.cls != form::ControlClass::TEdit) continue;
+    SCOPED_TRACE(std::string(c.name));
+    HWND label = GetWindow(Control(c.name), GW_HWNDPREV);
+    ASSERT_NE(label, nullptr);
+    std::wstring caption = WindowText(label);
+    caption.erase(0, caption.find_first_not_of(L' '));
+    // "R3, 0°" is the field's accessible name: its label reads "R3".
+    EXPECT_EQ(ToWide(c.accessibleName).substr(0, caption.size() + 1), caption + L",");
+  }
 }
 
 TEST_F(Form, ResultBoxesAndTheSwitchThroughTheFormView) {

@@ -15,9 +15,13 @@ namespace tgdelta::win32test {
 namespace {
 
 // What the window should show for these readings, from the computation itself.
-std::string Expected(const testing::PlainReadings& r) {
+ResultTexts ExpectedTexts(const testing::PlainReadings& r) {
   CalcState state;
-  const ResultTexts texts = ComputeResults(state, r);
+  return ComputeResults(state, r);
+}
+
+std::string Expected(const testing::PlainReadings& r) {
+  const ResultTexts texts = ExpectedTexts(r);
   return texts.tanDelta + "|" + texts.cx;
 }
 
@@ -40,6 +44,22 @@ void TypeReadings(Program& p, std::string_view c4, std::string_view r3) {
   p.Type(c4);
   p.Key(VK_RETURN);
   p.Type(r3);
+}
+
+// The width a caption text takes in the system's caption font.
+int CaptionWidth(const std::wstring& caption) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  HDC dc = GetDC(nullptr);
+  HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  return size.cx;
 }
 
 // A point inside a group box that no control of it covers.
@@ -360,8 +380,14 @@ TEST(Window, ErrorBoxClosedWithEnterDoesNotReopen) {
   EXPECT_EQ(box.text, "Floating point division by zero.");
   EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
   EXPECT_TRUE(box.icon);
-  EXPECT_EQ(box.owner, p.Application());
+  EXPECT_EQ(box.owner, p.Main());
   EXPECT_TRUE(box.mainWindowDisabled);
+  // Centred over the window, and wide enough for its caption.
+  RECT window;
+  GetWindowRect(p.Main(), &window);
+  EXPECT_NEAR((box.rect.left + box.rect.right) / 2, (window.left + window.right) / 2, 2);
+  EXPECT_NEAR((box.rect.top + box.rect.bottom) / 2, (window.top + window.bottom) / 2, 2);
+  EXPECT_GE(box.rect.right - box.rect.left, CaptionWidth(Wide(box.caption)));
   // Afterwards the window takes input again, the focus where it was, the boxes as they were.
   EXPECT_TRUE(IsWindowEnabled(p.Main()));
   EXPECT_EQ(p.Focused(), "RadioButton4");
@@ -412,6 +438,51 @@ TEST(Window, ClipboardShortcutsAndContextMenu) {
   p.Type("p");
   EXPECT_EQ(p.Text("Edit4"), "77");
   EXPECT_EQ(p.Text("Edit2"), "12.5");
+}
+
+TEST(Window, PastedReadingsTakeTheirNumber) {
+  Program p;
+  // From a spreadsheet cell: blanks, a line end and a decimal comma around the number.
+  Program::SetClipboard(L" 0,012\r\n");
+  p.Key('V', kCtrl);
+  EXPECT_EQ(p.Text("Edit2"), "0.012");
+  p.Key(VK_RETURN);
+  Program::SetClipboard(L"1000\t");
+  p.Key(VK_INSERT, kShift);
+  EXPECT_EQ(p.Text("Edit4"), "1000");
+  EXPECT_EQ(p.Results(), "1.20|161.4");
+  // Not a number: pasted as it stands, up to the line end.
+  p.Key('A', kCtrl);
+  Program::SetClipboard(L"1 234,5\r\nnext line");
+  p.Click("Edit4", 20, 10, true);
+  p.Type("p");
+  EXPECT_EQ(p.Text("Edit4"), "1 234,5");
+}
+
+TEST(Window, ResultBoxesCopyTheWholeFigure) {
+  Program p;
+  p.Type("0.012");
+  p.Key(VK_RETURN);
+  p.Type("1000");
+  EXPECT_TRUE(p.HasStyle("StaticText1", SS_ENDELLIPSIS));
+  Program::SetClipboard(L"");
+  p.Click("StaticText2", 10, 10, true);
+  p.Type("c");
+  EXPECT_EQ(Program::Clipboard(), L"161.4");
+  EXPECT_EQ(p.Focused(), "Edit4");  // the field keeps the focus
+  // A figure wider than its box: the box holds it whole (the ellipsis is only drawn).
+  p.Key('A', kCtrl);
+  p.Type("1");
+  p.Key(VK_RETURN);
+  p.Key('A', kCtrl);
+  p.Type("1");
+  p.Type(std::string(30, '0'));  // C4 = 1e30 uF
+  const std::string tg = ExpectedTexts(SinglePhase("1" + std::string(30, '0'), "1")).tanDelta;
+  ASSERT_GT(tg.size(), 30u);
+  EXPECT_EQ(p.Text("StaticText1"), tg);
+  p.Click("StaticText1", 10, 10, true);
+  p.Type("c");
+  EXPECT_EQ(Utf8(Program::Clipboard()), tg.substr(tg.find_first_not_of(' ')));
 }
 
 TEST(Window, MinimiseToTheTaskBarEntryAndRestore) {
