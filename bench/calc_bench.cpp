@@ -23,6 +23,18 @@ void BM_TextToNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_TextToNumber);
 
+// One extended operation of each kind on ordinary operands, as the calculation meets them.
+void BM_ExtendedAddMulDiv(benchmark::State& state) {
+  const tgdelta::Extended a = tgdelta::Widen(tgdelta::ReadingValue("161.3781"));
+  const tgdelta::Extended b = tgdelta::Widen(tgdelta::ReadingValue("0.0123"));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tgdelta::Add(a, b));
+    benchmark::DoNotOptimize(tgdelta::Mul(a, b));
+    benchmark::DoNotOptimize(tgdelta::Div(a, b));
+  }
+}
+BENCHMARK(BM_ExtendedAddMulDiv);
+
 void BM_SinglePhaseWithTexts(benchmark::State& state) {
   BenchReadings r;
   tgdelta::CalcState s;

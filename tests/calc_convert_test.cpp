@@ -1,37 +1,47 @@
 // The conversion of a field's text: grammar, exact gathering, scaling and overflow.
 #include <gtest/gtest.h>
 
-#include <cfloat>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 #include "calc/convert.h"
+#include "extended_testing.h"
 
 namespace tgdelta {
 namespace {
 
+using testing::ExtendedOf;
+
+// 2^n exactly.
+Extended Power2(int n) {
+  return Extended::FromParts(false, static_cast<std::uint16_t>(kExtendedBias + n), kIntegerBit);
+}
+
 TEST(TextToNumber, WellFormedTextsKeepTheirValue) {
   const struct {
     const char* text;
-    long double value;
+    Extended value;
   } cases[] = {
-      {"", 0.0L},
-      {"-", 0.0L},
-      {"+", 0.0L},
-      {".", 0.0L},
-      {"-.", 0.0L},
-      {"   ", 0.0L},
-      {"  7", 7.0L},
-      {"5.", 5.0L},
-      {".5", 0.5L},
-      {"E5", 0.0L},
-      {"1e5", 1e5L},
-      {"+3", 3.0L},
-      {"-12.5", -12.5L},
-      {"1E+2", 100.0L},
-      {"25e-1", 2.5L},
-      {"-e5", 0.0L},
-      {"0.", 0.0L},
-      {"007", 7.0L},
-      {"18446744073709551615", 18446744073709551615.0L},  // 20 digits: exact in extended
+      {"", Extended()},
+      {"-", Extended()},
+      {"+", Extended()},
+      {".", Extended()},
+      {"-.", ExtendedOf(-0.0)},  // the sign of a zero mantissa survives until the store
+      {"   ", Extended()},
+      {"  7", ExtendedOf(7)},
+      {"5.", ExtendedOf(5)},
+      {".5", ExtendedOf(0.5)},
+      {"E5", Extended()},
+      {"1e5", ExtendedOf(1e5)},
+      {"+3", ExtendedOf(3)},
+      {"-12.5", ExtendedOf(-12.5)},
+      {"1E+2", ExtendedOf(100)},
+      {"25e-1", ExtendedOf(2.5)},
+      {"-e5", ExtendedOf(-0.0)},
+      {"0.", Extended()},
+      {"007", ExtendedOf(7)},
+      {"18446744073709551615", Extended::FromUint64(UINT64_MAX)},  // 20 digits: exact
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -55,38 +65,81 @@ TEST(TextToNumber, IllFormedTextsAreNotNumbers) {
   }
 }
 
-TEST(TextToNumber, PowersOfTenAreTheNearestExtendedValues) {
-  // Nearest extended values of 10^n, worked out with exact integer arithmetic.
-  const struct {
-    int n;
-    std::uint16_t exponent;
-    std::uint64_t significand;
-  } powers[] = {
-      {28, 0x405C, 0x813F3978F8940984ULL},   {29, 0x405F, 0xA18F07D736B90BE5ULL},
-      {30, 0x4062, 0xC9F2C9CD04674EDFULL},   {31, 0x4065, 0xFC6F7C4045812296ULL},
-      {32, 0x4069, 0x9DC5ADA82B70B59EULL},   {64, 0x40D3, 0xC2781F49FFCFA6D5ULL},
-      {96, 0x413D, 0xEFB3AB16C59B14A3ULL},   {128, 0x41A8, 0x93BA47C980E98CE0ULL},
-      {160, 0x4212, 0xB616A12B7FE617AAULL},  {192, 0x427C, 0xE070F78D3927556BULL},
-      {224, 0x42E7, 0x8A5296FFE33CC930ULL},  {256, 0x4351, 0xAA7EEBFB9DF9DE8EULL},
-      {288, 0x43BB, 0xD226FC195C6A2F8CULL},  {320, 0x4426, 0x81842F29F2CCE376ULL},
-      {352, 0x4490, 0x9FA42700DB900AD2ULL},  {384, 0x44FA, 0xC4C5E310AEF8AA17ULL},
-      {416, 0x4564, 0xF28A9C07E9B09C59ULL},  {448, 0x45CF, 0x957A4AE1EBF7F3D4ULL},
-      {480, 0x4639, 0xB83ED8DC0795A262ULL},  {512, 0x46A3, 0xE319A0AEA60E91C7ULL},
-      {1024, 0x4D48, 0xC976758681750C17ULL}, {1536, 0x53ED, 0xB2B8353B3993A7E4ULL},
-      {2048, 0x5A92, 0x9E8B3B5DC53D5DE5ULL}, {2560, 0x6137, 0x8CA554C020A1F0A6ULL},
-      {3072, 0x67DB, 0xF9895D25D88B5A8BULL}, {3584, 0x6E80, 0xDD5DC8A2BF27F3F8ULL},
-      {4096, 0x7525, 0xC46052028A20979BULL}, {4608, 0x7BCA, 0xAE3511626ED559F0ULL},
-  };
-  for (const auto& p : powers) {
-    SCOPED_TRACE(p.n);
-    const ExtendedParts got = Decompose(NearestPowerOfTen(p.n));
-    EXPECT_EQ(got.exponent, p.exponent);
-    EXPECT_EQ(got.significand, p.significand);
+// A non-negative integer in 32-bit words, least significant first: just enough to work out
+// powers of ten exactly.
+using Big = std::vector<std::uint32_t>;
+
+void MultiplyBy(Big& x, std::uint32_t factor) {
+  std::uint64_t carry = 0;
+  for (std::uint32_t& w : x) {
+    const std::uint64_t product = std::uint64_t{w} * factor + carry;
+    w = static_cast<std::uint32_t>(product);
+    carry = product >> 32;
   }
-  for (int n = 0; n <= 27; ++n) {
-    long double exact = 1.0L;
-    for (int i = 0; i < n; ++i) exact *= 10.0L;
-    EXPECT_EQ(NearestPowerOfTen(n), exact) << n;
+  if (carry != 0) x.push_back(static_cast<std::uint32_t>(carry));
+}
+
+bool Bit(const Big& x, std::size_t i) {
+  return i / 32 < x.size() && ((x[i / 32] >> (i % 32)) & 1) != 0;
+}
+
+// The nearest extended value to the integer x: the leading 64 bits rounded to nearest, ties to
+// even.
+ExtendedParts Nearest(const Big& x) {
+  std::size_t length = 32 * x.size();
+  while (!Bit(x, length - 1)) --length;
+  std::uint64_t significand = 0;
+  for (std::size_t i = 0; i < 64; ++i) {
+    const bool bit = i < length && Bit(x, length - 1 - i);
+    significand = (significand << 1) | (bit ? 1 : 0);
+  }
+  int exponent = kExtendedBias + static_cast<int>(length) - 1;
+  if (length > 64) {
+    const std::size_t below = length - 64;  // bits below the significand
+    bool sticky = false;
+    for (std::size_t i = 0; i + 1 < below; ++i) sticky = sticky || Bit(x, i);
+    const bool half = Bit(x, below - 1);
+    if (half && (sticky || (significand & 1) != 0) && ++significand == 0) {
+      significand = kIntegerBit;
+      ++exponent;
+    }
+  }
+  return {false, static_cast<std::uint16_t>(exponent), significand};
+}
+
+Extended Power(int n) {
+  for (const PowerOfTen& p : ScalingPowersOfTen()) {
+    if (p.n == n) return Extended::FromParts(false, p.exponent, p.significand);
+  }
+  ADD_FAILURE() << "10^" << n << " is not a scaling power";
+  return Extended();
+}
+
+TEST(TextToNumber, PowersOfTenAreTheNearestExtendedValues) {
+  // Every power the scaling uses, in its order: 10^0..10^31, 10^(32 j), 10^(512 j).
+  std::vector<int> wanted;
+  for (int k = 0; k < 32; ++k) wanted.push_back(k);
+  for (int j = 0; j < 16; ++j) wanted.push_back(32 * j);
+  for (int j = 0; j < 10; ++j) wanted.push_back(512 * j);
+  const std::span<const PowerOfTen> table = ScalingPowersOfTen();
+  ASSERT_EQ(table.size(), wanted.size());
+  std::vector<ExtendedParts> nearest(4609);
+  Big power{1};
+  for (int n = 0; n <= 4608; ++n) {
+    nearest[n] = Nearest(power);
+    MultiplyBy(power, 10);
+  }
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(wanted[i]);
+    EXPECT_EQ(table[i].n, wanted[i]);
+    const ExtendedParts want = nearest[wanted[i]];
+    EXPECT_EQ(table[i].exponent, want.exponent);
+    EXPECT_EQ(table[i].significand, want.significand);
+    if (wanted[i] <= 27) {  // exact: 10^n = 5^n * 2^n with 5^27 below 2^64
+      std::uint64_t five = 1;
+      for (int k = 0; k < wanted[i]; ++k) five *= 5;
+      EXPECT_EQ(Power(wanted[i]), Mul(Extended::FromUint64(five), Power2(wanted[i])));
+    }
   }
 }
 
@@ -94,27 +147,31 @@ TEST(TextToNumber, ScalesWithUpToThreePowersInOrder) {
   // 1.234: 1234 divided by 10^3 once, then narrowed: the Real6 nearest to 1.234.
   EXPECT_EQ(ToHex(ReadingValue("1.234")), "81A245B6F31D");
   // 10^600 is 1 * 10^(600 mod 32) * 10^(32*((600/32) mod 16)) * 10^512, each product rounded.
-  const long double expected600 = (1.0L * NearestPowerOfTen(600 % 32)) *
-                                  NearestPowerOfTen(32 * ((600 / 32) % 16)) *
-                                  NearestPowerOfTen(512);
+  const Extended one = Extended::FromUint64(1);
+  const Extended expected600 =
+      Mul(Mul(Mul(one, Power(600 % 32)), Power(32 * ((600 / 32) % 16))), Power(512));
   EXPECT_EQ(*TextToNumber("1e600"), expected600);
-  const long double expectedMinus600 =
-      ((7.0L / NearestPowerOfTen(600 % 32)) / NearestPowerOfTen(32 * ((600 / 32) % 16))) /
-      NearestPowerOfTen(512);
+  const Extended seven = Extended::FromUint64(7);
+  const Extended expectedMinus600 =
+      Div(Div(Div(seven, Power(600 % 32)), Power(32 * ((600 / 32) % 16))), Power(512));
   EXPECT_EQ(*TextToNumber("7e-600"), expectedMinus600);
   // Fraction digits lower the power: 0.5e1 is 5e0.
-  EXPECT_EQ(*TextToNumber("0.5e1"), 5.0L);
+  EXPECT_EQ(*TextToNumber("0.5e1"), Extended::FromUint64(5));
+  // Only the second and third power: 10^32 = 10^0 * 10^32 and 10^1024 = 10^0 * 10^1024.
+  EXPECT_EQ(*TextToNumber("1e32"), Power(32));
+  EXPECT_EQ(*TextToNumber("1e1024"), Power(1024));
 }
 
 TEST(TextToNumber, RangeLimits) {
   EXPECT_THROW(TextToNumber("1e5000"), EOverflow);  // beyond the extended range
   EXPECT_THROW(TextToNumber("1e5120"), EOverflow);  // beyond every scaling
   EXPECT_THROW(TextToNumber("1e99999999999999"), EOverflow);
-  EXPECT_EQ(*TextToNumber("0e99999"), 0.0L);
-  EXPECT_EQ(*TextToNumber("1e-5120"), 0.0L);
-  const long double denormal = *TextToNumber("5e-4940");  // below the normal range: no error
-  EXPECT_GT(denormal, 0.0L);
-  EXPECT_LT(denormal, LDBL_MIN);
+  EXPECT_EQ(*TextToNumber("0e99999"), Extended());
+  EXPECT_EQ(*TextToNumber("1e-5120"), Extended());
+  const ExtendedParts denormal = TextToNumber("5e-4940")->Parts();  // below the normal range
+  EXPECT_FALSE(denormal.negative);
+  EXPECT_EQ(denormal.exponent, 0);
+  EXPECT_NE(denormal.significand, 0u);
   EXPECT_THROW(TextToNumber(std::string(5000, '9')), EOverflow);  // gathering leaves the range
   // Within extended, beyond Real6: the narrowing of a reading overflows.
   EXPECT_THROW(ReadingValue("1" + std::string(39, '0')), EOverflow);

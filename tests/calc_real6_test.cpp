@@ -3,6 +3,7 @@
 
 #include "calc/extended.h"
 #include "calc/real6.h"
+#include "extended_testing.h"
 
 namespace tgdelta {
 namespace {
@@ -38,17 +39,18 @@ TEST(Real6Narrowing, RoundsTiesAwayFlushesAndKeepsLayout) {
   for (const NarrowCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string expected = c.hex;
-    EXPECT_EQ(ToHex(Narrow(Compose(c.negative, c.exponent, c.significand))), expected);
+    EXPECT_EQ(ToHex(Narrow(Extended::FromParts(c.negative, c.exponent, c.significand))), expected);
   }
 }
 
 TEST(Real6Narrowing, OverflowsFromTheThresholdUp) {
-  EXPECT_THROW(Narrow(Compose(false, kBias + 126, 0xFFFFFFFFFF800000u)), EOverflow);
-  EXPECT_THROW(Narrow(Compose(true, kBias + 126, 0xFFFFFFFFFF800000u)), EOverflow);
-  EXPECT_THROW(Narrow(Compose(false, kBias + 127, 0x8000000000000000u)), EOverflow);
-  EXPECT_THROW(Narrow(Compose(false, 0x7FFF, 0x8000000000000000u)), EOverflow);  // infinity
+  EXPECT_THROW(Narrow(Extended::FromParts(false, kBias + 126, 0xFFFFFFFFFF800000u)), EOverflow);
+  EXPECT_THROW(Narrow(Extended::FromParts(true, kBias + 126, 0xFFFFFFFFFF800000u)), EOverflow);
+  EXPECT_THROW(Narrow(Extended::FromParts(false, kBias + 127, 0x8000000000000000u)), EOverflow);
+  EXPECT_THROW(Narrow(Extended::FromParts(false, 0x7FFF, 0x8000000000000000u)),
+               EOverflow);  // infinity
   try {
-    Narrow(Compose(false, kBias + 200, 0x8000000000000000u));
+    Narrow(Extended::FromParts(false, kBias + 200, 0x8000000000000000u));
     FAIL() << "no overflow";
   } catch (const EOverflow& e) {
     EXPECT_EQ(e.Message(), "Floating point overflow");
@@ -58,14 +60,14 @@ TEST(Real6Narrowing, OverflowsFromTheThresholdUp) {
 TEST(Real6Widening, IsExactAndRoundTrips) {
   const Real6 v1234 = Real6::FromBytes(0x81, 0xA2, 0x45, 0xB6, 0xF3, 0x1D);
   EXPECT_EQ(ToDouble(v1234), 1.2340000000003783);
-  EXPECT_EQ(static_cast<double>(Widen(v1234)), ToDouble(v1234));
+  EXPECT_EQ(Widen(v1234), testing::ExtendedOf(ToDouble(v1234)));
   EXPECT_EQ(Narrow(Widen(v1234)), v1234);
   const Real6 largest = Real6::FromBytes(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F);
   EXPECT_EQ(Narrow(Widen(largest)), largest);
   EXPECT_EQ(ToDouble(Real6::FromBytes(0x01, 0, 0, 0, 0, 0)), 0x1p-128);
   // Any pattern with exponent byte 0 reads as zero, whatever its other bits.
   const Real6 dirtyZero = Real6::FromBytes(0x00, 0x12, 0, 0, 0, 0x80);
-  EXPECT_EQ(Widen(dirtyZero), 0.0L);
+  EXPECT_EQ(Widen(dirtyZero), Extended());
   EXPECT_FALSE(dirtyZero.IsNegative());
 }
 

@@ -1,6 +1,6 @@
 # Runs the tgdelta-calc binary as a script would: exact standard output and exit status.
-# CALC is the command, its words joined by "|" (an emulator may come before the program).
-string(REPLACE "|" ";" CALC "${CALC}")
+# CALC_COMMAND_FILE sets CALC: the program, behind the emulator of a cross build.
+include(${CALC_COMMAND_FILE})
 function(expect_run expected_out expected_rc)
   execute_process(COMMAND ${CALC} ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(NOT "${out}" STREQUAL "${expected_out}" OR NOT "${rc}" STREQUAL "${expected_rc}")
@@ -30,8 +30,8 @@ expect_run("" 2 --batch 1 1)
 expect_run("" 2 1 2 3)
 
 # Batch from standard input.
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/batch_in.txt "0.012\t1000\n\t\n1.234\t1000\t1.234\t1000\r\n")
-execute_process(COMMAND ${CALC} --batch INPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/batch_in.txt
+file(WRITE ${WORK}/batch_in.txt "0.012\t1000\n\t\n1.234\t1000\t1.234\t1000\r\n")
+execute_process(COMMAND ${CALC} --batch INPUT_FILE ${WORK}/batch_in.txt
                 OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 set(want "1.20${TAB}161.4\nerror${TAB}Floating point division by zero.\n123.40${TAB}161.4\n")
 if(NOT "${out}" STREQUAL "${want}" OR NOT rc EQUAL 1)

@@ -1,6 +1,11 @@
 // The lines of tgdelta-calc: output format, batch splitting, error lines.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 #include "cli/batch.h"
 
 namespace tgdelta {
@@ -57,6 +62,81 @@ TEST(BatchLines, StatusAndOptions) {
   low.co50_7 = false;
   low.r4_3183 = false;
   EXPECT_EQ(Batch("1.234\t1000\n", low), "12.34\t15.8\n");
+}
+
+// A scratch file of the running test's own in the working directory (the build tree's; tests
+// run in parallel processes), removed at the end.
+class ScratchFile {
+ public:
+  explicit ScratchFile(const std::string& content)
+      : path_(std::string("scratch_") +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+              std::to_string(++serial_) + ".txt") {
+    std::FILE* f = std::fopen(path_.string().c_str(), "wb");
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+  }
+  ~ScratchFile() { std::filesystem::remove(path_); }
+  std::string Path() const { return path_.string(); }
+  std::string Content() const {
+    std::string content;
+    std::FILE* f = std::fopen(Path().c_str(), "rb");
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;)
+      content.append(block, got);
+    std::fclose(f);
+    return content;
+  }
+
+ private:
+  static inline int serial_ = 0;
+  std::filesystem::path path_;
+};
+
+TEST(BatchStreams, LinesAcrossReadBlocksAreWholeAndStatusFollowsTheLines) {
+  // More than one read block of input; no line may be cut where a block ends.
+  std::string input;
+  std::string want;
+  for (int i = 0; i < 100000; ++i) {
+    input += i % 3 ? "1.234\t1000\n" : "0.012\t1000\t0.012\t1000\n";
+    want += i % 3 ? "123.40\t161.4\n" : "1.20\t161.4\n";
+  }
+  input += "\t";  // an error line, without a line feed at the end
+  want += "error\tFloating point division by zero.\n";
+  const ScratchFile in(input), out("");
+  std::FILE* inFile = std::fopen(in.Path().c_str(), "rb");
+  std::FILE* outFile = std::fopen(out.Path().c_str(), "wb");
+  CalcState state;
+  const BatchEnd end = RunBatch(inFile, outFile, {}, state);
+  std::fclose(inFile);
+  std::fclose(outFile);
+  EXPECT_FALSE(end.allComputed);
+  EXPECT_EQ(end.readError, 0);
+  EXPECT_EQ(end.writeError, 0);
+  EXPECT_EQ(out.Content(), want);
+}
+
+TEST(BatchStreams, FailedReadsAndWritesAreReportedWithTheirReason) {
+  const ScratchFile in("1.234\t1000\n"), other("");
+  CalcState state;
+  // Output to a stream opened for reading only: the write fails.
+  std::FILE* inFile = std::fopen(in.Path().c_str(), "rb");
+  std::FILE* readOnly = std::fopen(other.Path().c_str(), "rb");
+  BatchEnd end = RunBatch(inFile, readOnly, {}, state);
+  EXPECT_EQ(end.writeError, EBADF);
+  EXPECT_EQ(end.readError, 0);
+  EXPECT_EQ(WriteAll(readOnly, "x\n"), EBADF);
+  std::fclose(inFile);
+  std::fclose(readOnly);
+  // Input from a stream opened for writing only: the read fails, nothing is computed.
+  std::FILE* writeOnly = std::fopen(other.Path().c_str(), "wb");
+  std::FILE* outFile = std::fopen(in.Path().c_str(), "wb");
+  end = RunBatch(writeOnly, outFile, {}, state);
+  std::fclose(writeOnly);
+  std::fclose(outFile);
+  EXPECT_EQ(end.readError, EBADF);
+  EXPECT_EQ(end.writeError, 0);
+  EXPECT_EQ(in.Content(), "");
 }
 
 }  // namespace

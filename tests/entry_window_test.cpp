@@ -1,7 +1,11 @@
 // Marks, readiness, Enter navigation and the results, on the window held in memory.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "calc/errors.h"
 #include "entry_model.h"
+#include "form/window_logic.h"
 
 namespace tgdelta {
 namespace {
@@ -186,6 +190,40 @@ TEST(MendedFaults, ChoiceBeforeReadinessDoesNothing) {
   w.staticText1 = "as before";
   ChoiceMade(w, w.state);
   EXPECT_EQ(w.staticText1, "as before");
+}
+
+// The guarded dispatch every face runs its handlers under: the error ends the handler, what it
+// did before stays done, and the box text follows the final-period rule.
+TEST(GuardedDispatch, ErrorsEndTheHandlerAndBecomeTheBoxText) {
+  const struct {
+    std::function<void()> raise;
+    const char* shown;
+  } cases[] = {
+      {[] { throw EZeroDivide(); }, "Floating point division by zero."},
+      {[] { throw EOverflow(); }, "Floating point overflow."},
+      {[] { throw EInvalidOp(); }, "Invalid floating point operation."},
+      {[] { throw EConvertError("1.5-2"); }, "\"1.5-2\" is not a number."},
+      {[] { throw std::runtime_error("ends in a period."); }, "ends in a period."},
+      {[] { throw std::runtime_error("ends in a hyphen -"); }, "ends in a hyphen -"},
+      {[] { throw Exception(""); }, ""},
+      {[] { throw 42; }, "Unknown error."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    int before = 0, after = 0;
+    const auto shown = form::RunGuarded([&] {
+      ++before;
+      c.raise();
+      ++after;
+    });
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(*shown, c.shown);
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 0);
+  }
+  int ran = 0;
+  EXPECT_FALSE(form::RunGuarded([&] { ++ran; }).has_value());
+  EXPECT_EQ(ran, 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ $SUDO apt-get install -y --no-install-recommends \
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation2 locales \
   desktop-file-utils appstream dpkg-dev file \
   dbus-daemon dbus-bin at-spi2-core orca speech-dispatcher openbox xdotool procps \
+  g++-aarch64-linux-gnu qemu-user-static emscripten chromium python3-fonttools python3-brotli \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
 # 32-bit Windows programs run under Debian's i386 wine. Only where the kernel runs 32-bit
 # programs: elsewhere the 32-bit loader cannot start, and Debian's wine command, which prefers
@@ -24,6 +25,10 @@ if bash "$(dirname "$0")/runs-i386.sh"; then
   $SUDO apt-get install -y --no-install-recommends wine32:i386
 else
   echo "deps.sh: this kernel runs no 32-bit programs: no 32-bit wine, the i686 tests are skipped"
+fi
+# The web page's tests run on Node.js 20 or newer with npm (the machine's own where it has one).
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  $SUDO apt-get install -y --no-install-recommends nodejs npm
 fi
 # The UI tests run one keystroke under a Russian locale.
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU.utf8$'; then

@@ -6,7 +6,9 @@
 // The empty text gives 0. Any other text is not a number.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "calc/extended.h"
@@ -25,7 +27,15 @@ std::optional<Extended> TextToNumber(std::string_view text);
 // Raises EConvertError for a text that is not a number, EOverflow beyond the Real6 range.
 Real6 ReadingValue(std::string_view text);
 
-// The nearest extended value to 10^n, for n in [0, 4608] (the powers the scaling uses).
-Extended NearestPowerOfTen(int n);
+// A power of ten the scaling uses, 10^n, as the fields of its nearest extended value.
+struct PowerOfTen {
+  int n;
+  std::uint16_t exponent;
+  std::uint64_t significand;
+};
+
+// Every power the scaling uses: 10^k for k < 32, 10^(32 j) for j < 16, 10^(512 j) for j < 10,
+// in that order.
+std::span<const PowerOfTen> ScalingPowersOfTen();
 
 }  // namespace tgdelta

@@ -2,6 +2,7 @@
 // and the not-a-number error of a reading whose text is not a well-formed number.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -39,6 +40,17 @@ class EInvalidOp : public EMathError {
  public:
   EInvalidOp() : EMathError("Invalid floating point operation") {}
 };
+
+// The faults of an extended operation, as the arithmetic reports them.
+enum class FloatFault : std::uint8_t {
+  kNone,
+  kInvalidOp,   // 0/0, 0 * infinity, infinity - infinity, a not-a-number operand
+  kZeroDivide,  // a non-zero value divided by zero
+  kOverflow,    // a result beyond the extended range
+};
+
+// Raises the error of a fault: EInvalidOp, EZeroDivide or EOverflow (nothing for kNone).
+void ThrowIfFault(FloatFault fault);
 
 // A reading whose text is not a well-formed number: "TEXT" is not a number.
 class EConvertError : public Exception {

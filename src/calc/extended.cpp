@@ -1,67 +1,99 @@
 #include "calc/extended.h"
 
-#include <cfenv>
-#include <cmath>
-#include <cstring>
+#if !TGDELTA_EXTENDED_X87
+#include "calc/soft_extended.h"
+#endif
 
 namespace tgdelta {
 
-ExtendedParts Decompose(Extended x) {
-  unsigned char raw[sizeof(Extended)] = {};
-  std::memcpy(raw, &x, sizeof(Extended));
-  std::uint64_t significand = 0;
-  std::memcpy(&significand, raw, 8);
-  const std::uint16_t signExp = static_cast<std::uint16_t>(raw[8] | (raw[9] << 8));
-  return {(signExp & 0x8000u) != 0, static_cast<std::uint16_t>(signExp & 0x7FFFu), significand};
+Extended Extended::Checked(FloatFault fault, Representation value) {
+  ThrowIfFault(fault);
+  return Extended(value);
 }
 
-Extended Compose(bool negative, std::uint16_t exponent, std::uint64_t significand) {
-  unsigned char raw[sizeof(Extended)] = {};
-  std::memcpy(raw, &significand, 8);
-  const std::uint16_t signExp =
-      static_cast<std::uint16_t>((exponent & 0x7FFFu) | (negative ? 0x8000u : 0u));
-  raw[8] = static_cast<unsigned char>(signExp & 0xFF);
-  raw[9] = static_cast<unsigned char>(signExp >> 8);
-  Extended x;
-  std::memcpy(&x, raw, sizeof(Extended));
-  return x;
+#if TGDELTA_EXTENDED_X87
+
+Extended Extended::FromParts(bool negative, std::uint16_t exponent, std::uint64_t significand) {
+  return Extended(x87::FromParts({negative, exponent, significand}));
+}
+
+Extended Extended::FromUint64(std::uint64_t n) {
+  return Extended(static_cast<long double>(n));  // exact: 64 significant bits
+}
+
+ExtendedParts Extended::Parts() const {
+  return x87::PartsOf(value_);
+}
+
+bool Extended::IsZero() const {
+  return value_ == 0;
+}
+
+bool Extended::IsNegative() const {
+  return value_ < 0;
+}
+
+Extended Extended::Negated() const {
+  return Extended(-value_);
 }
 
 void FpuReset() {
-#if defined(__x86_64__) || defined(__i386__)
-  // 0x037F: every exception masked (faults are found by explicit checks), precision control
-  // 64-bit significand, rounding to nearest.
-  const std::uint16_t controlWord = 0x037F;
-  __asm__ volatile("fninit\n\tfldcw %0" : : "m"(controlWord));
+  x87::Reset();
+}
+
+#else  // the integer backend
+
+Extended Extended::FromParts(bool negative, std::uint16_t exponent, std::uint64_t significand) {
+  return Extended(ExtendedParts{
+      negative, static_cast<std::uint16_t>(exponent & kExtendedExponentMask), significand});
+}
+
+Extended Extended::FromUint64(std::uint64_t n) {
+  return Extended(soft::FromUint64(n));
+}
+
+ExtendedParts Extended::Parts() const {
+  return value_;
+}
+
+bool Extended::IsZero() const {
+  return value_.exponent == 0 && value_.significand == 0;
+}
+
+bool Extended::IsNegative() const {
+  return soft::IsBelowZero(value_);
+}
+
+Extended Extended::Negated() const {
+  ExtendedParts negated = value_;
+  negated.negative = !negated.negative;
+  return Extended(negated);
+}
+
+void FpuReset() {}  // integers only: no floating-point state to load
+
 #endif
-  std::feclearexcept(FE_ALL_EXCEPT);
-  std::fesetround(FE_TONEAREST);
-}
 
-namespace {
-
-Extended Checked(Extended r) {
-  if (std::isnan(r)) throw EInvalidOp();
-  if (std::isinf(r)) throw EOverflow();
-  return r;
-}
-
-}  // namespace
+// The operations of the chosen backend, their faults raised as errors.
+#if TGDELTA_EXTENDED_X87
+namespace backend = x87;
+#else
+namespace backend = soft;
+#endif
 
 Extended Add(Extended a, Extended b) {
-  return Checked(a + b);
+  const backend::Result r = backend::Add(a.value_, b.value_);
+  return Extended::Checked(r.fault, r.value);
 }
 
 Extended Mul(Extended a, Extended b) {
-  return Checked(a * b);
+  const backend::Result r = backend::Mul(a.value_, b.value_);
+  return Extended::Checked(r.fault, r.value);
 }
 
 Extended Div(Extended a, Extended b) {
-  if (b == 0) {
-    if (a == 0 || std::isnan(a)) throw EInvalidOp();
-    throw EZeroDivide();
-  }
-  return Checked(a / b);
+  const backend::Result r = backend::Div(a.value_, b.value_);
+  return Extended::Checked(r.fault, r.value);
 }
 
 }  // namespace tgdelta

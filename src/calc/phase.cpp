@@ -8,12 +8,15 @@ namespace tgdelta {
 namespace {
 
 // R4 = 318.3 ohm: the nearest extended values to 318.3 (Cx factor) and to 0.1 (tg delta factor).
-const Extended kR4Low = Compose(false, 0x4007, 0x9F26666666666666u);
-const Extended kTanDeltaFactorLow = Compose(false, 0x3FFB, 0xCCCCCCCCCCCCCCCDu);
-// Negative C4: angular frequency 314 (exact) and the nearest extended value to 1e-6.
-constexpr Extended kOmega = 314.0L;
-const Extended kMicro = Compose(false, 0x3FEB, 0x8637BD05AF6C69B6u);
-constexpr Extended kR4High = 3183.0L;
+const Extended kR4Low = Extended::FromParts(false, 0x4007, 0x9F26666666666666u);
+const Extended kTanDeltaFactorLow = Extended::FromParts(false, 0x3FFB, 0xCCCCCCCCCCCCCCCDu);
+// Negative C4: the nearest extended value to 1e-6.
+const Extended kMicro = Extended::FromParts(false, 0x3FEB, 0x8637BD05AF6C69B6u);
+// Exact: R4 = 3183 ohm, the angular frequency 314, the percent factor 100 and the halving 0.5.
+const Extended kR4High = Extended::FromUint64(3183);
+const Extended kOmega = Extended::FromUint64(314);
+const Extended kPercent = Extended::FromUint64(100);
+const Extended kHalf = Extended::FromParts(false, kExtendedBias - 1, kIntegerBit);
 
 }  // namespace
 
@@ -48,9 +51,9 @@ ResultTexts ComputeResults(CalcState& state, const Readings& readings) {
         Add(Mul(Widen(tanDelta0), Widen(cx0)), Mul(Widen(tanDelta180), Widen(cx180)));
     const Extended capacitanceSum = Add(Widen(cx0), Widen(cx180));
     state.TanDelta = Narrow(Div(numerator, capacitanceSum));
-    state.Cx = Narrow(Mul(capacitanceSum, 0.5L));
+    state.Cx = Narrow(Mul(capacitanceSum, kHalf));
   }
-  state.TanDelta = Narrow(Mul(Widen(state.TanDelta), 100.0L));
+  state.TanDelta = Narrow(Mul(Widen(state.TanDelta), kPercent));
   return {FormatFixed(state.TanDelta, 2, 2), FormatFixed(state.Cx, 2, 1)};
 }
 

@@ -10,7 +10,7 @@ constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 39) - 1;
 }  // namespace
 
 Real6 Narrow(Extended x) {
-  const ExtendedParts p = Decompose(x);
+  const ExtendedParts p = x.Parts();
   if (p.exponent == 0x7FFF && (p.significand << 1) != 0) throw EInvalidOp();  // a NaN
   if (p.significand == 0) return Real6{};
   std::uint64_t q = (p.significand >> 24) + ((p.significand >> 23) & 1);
@@ -39,19 +39,25 @@ std::uint64_t Fraction(Real6 r) {
          (std::uint64_t{r.bytes[3]} << 16) | (std::uint64_t{r.bytes[4]} << 24) |
          (std::uint64_t{r.bytes[5] & 0x7Fu} << 32);
 }
+constexpr int kSignificandBits = 40;
 }  // namespace
 
+Real6Magnitude MagnitudeOf(Real6 r) {
+  return {(std::uint64_t{1} << (kSignificandBits - 1)) | Fraction(r),
+          r.bytes[0] - 129 - (kSignificandBits - 1)};
+}
+
 Extended Widen(Real6 r) {
-  if (r.IsZero()) return 0.0L;
-  return Compose((r.bytes[5] & 0x80) != 0,
-                 static_cast<std::uint16_t>(r.bytes[0] + kExtendedToReal6Bias),
-                 (std::uint64_t{1} << 63) | (Fraction(r) << 24));
+  if (r.IsZero()) return Extended();
+  return Extended::FromParts((r.bytes[5] & 0x80) != 0,
+                             static_cast<std::uint16_t>(r.bytes[0] + kExtendedToReal6Bias),
+                             (std::uint64_t{1} << 63) | (Fraction(r) << 24));
 }
 
 double ToDouble(Real6 r) {
   if (r.IsZero()) return 0.0;
-  const double m = static_cast<double>((std::uint64_t{1} << 39) | Fraction(r));  // exact
-  const double v = std::ldexp(m, r.bytes[0] - 129 - 39);                         // exact
+  const Real6Magnitude m = MagnitudeOf(r);
+  const double v = std::ldexp(static_cast<double>(m.significand), m.exponent);  // exact
   return (r.bytes[5] & 0x80) ? -v : v;
 }
 

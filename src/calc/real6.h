@@ -28,6 +28,14 @@ struct Real6 {
   friend bool operator==(const Real6&, const Real6&) = default;
 };
 
+// The magnitude of a non-zero Real6, exactly: significand * 2^exponent with a 40-bit
+// significand (leading bit 39) and exponent = E - 168.
+struct Real6Magnitude {
+  std::uint64_t significand;
+  int exponent;
+};
+Real6Magnitude MagnitudeOf(Real6 r);
+
 // Narrowing, at every store. Rounds the significand to its upper 40 bits by adding bit 23
 // (nearest, ties away from zero; the bits below bit 23 are not consulted), flushes magnitudes
 // below 2^-128 to zero silently and raises EOverflow from (2 - 2^-40) * 2^126 upward.

@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include <cerrno>
+
 #include "calc/errors.h"
 #include "calc/extended.h"
 #include "calc/real6.h"
@@ -82,32 +84,40 @@ bool ProcessBatchText(std::string_view text, const BatchOptions& options, CalcSt
   return allOk;
 }
 
-int RunBatch(std::FILE* in, std::FILE* out, const BatchOptions& options, CalcState& state) {
+int WriteAll(std::FILE* out, std::string_view text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0)
+    return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+BatchEnd RunBatch(std::FILE* in, std::FILE* out, const BatchOptions& options, CalcState& state) {
   // Lines are taken from a buffer of whole lines; the tail of an incomplete line is carried to
-  // the next read.
+  // the next read. The output of each chunk is written as one block.
   constexpr std::size_t kChunk = 1 << 20;
   std::string buffer;
   std::string output;
-  bool allOk = true;
+  BatchEnd end;
   std::vector<char> chunk(kChunk);
   for (;;) {
+    errno = 0;
     const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
+    if (got < chunk.size() && std::ferror(in)) end.readError = errno != 0 ? errno : EIO;
     buffer.append(chunk.data(), got);
-    const bool atEnd = got < chunk.size();
+    const bool atEnd = got < chunk.size() && end.readError == 0;
     std::size_t usable = buffer.size();
     if (!atEnd) {
       const std::size_t lastLf = buffer.rfind('\n');
       usable = lastLf == std::string::npos ? 0 : lastLf + 1;
     }
-    allOk = ProcessBatchText(std::string_view(buffer).substr(0, usable), options, state, output) &&
-            allOk;
+    if (!ProcessBatchText(std::string_view(buffer).substr(0, usable), options, state, output))
+      end.allComputed = false;
     buffer.erase(0, usable);
-    std::fwrite(output.data(), 1, output.size(), out);
+    end.writeError = WriteAll(out, output);
     output.clear();
-    if (atEnd) break;
+    if (atEnd || end.readError != 0 || end.writeError != 0) break;
   }
-  std::fflush(out);
-  return allOk ? 0 : 1;
+  return end;
 }
 
 }  // namespace tgdelta

@@ -4,7 +4,9 @@
 //   tgdelta-calc [OPTIONS] --batch
 //
 // One output line per measurement: "TG<TAB>CX" (with --raw also the stored bytes of both), or
-// "error<TAB>MESSAGE". Exit status 0: all computed; 1: at least one error line; 2: usage error.
+// "error<TAB>MESSAGE". Exit status 0: all computed; 1: at least one error line; 2: usage error,
+// or the measurements could not be read or the results not written.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -63,7 +65,11 @@ constexpr const char* kHelp =
     "EXIT STATUS\n"
     "    0  every measurement was computed\n"
     "    1  at least one measurement gave an error line\n"
-    "    2  the command line itself was wrong (message on standard error)\n"
+    "    2  the command line itself was wrong, the measurements could not be read or the\n"
+    "       results could not be written (a message on standard error says which)\n"
+    "\n"
+    "    A reader that stops reading early (as \"| head -1\" does) ends tgdelta-calc without\n"
+    "    a message.\n"
     "\n"
     "EXAMPLES\n"
     "    $ tgdelta-calc 1.234 1000\n"
@@ -75,6 +81,19 @@ constexpr const char* kHelp =
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "tgdelta-calc: %s\n%s", message.c_str(), kUsage);
   return 2;
+}
+
+// A standard stream that failed ends the program with status 2 and says why, except when the
+// reader of the results has gone away: a filter then ends quietly.
+int StreamFailure(const char* what, int error) {
+  if (error != EPIPE)
+    std::fprintf(stderr, "tgdelta-calc: cannot %s: %s.\n", what, std::strerror(error));
+  return 2;
+}
+
+int WriteResults(std::string_view text) {
+  const int error = tgdelta::WriteAll(stdout, text);
+  return error == 0 ? 0 : StreamFailure("write the results", error);
 }
 
 }  // namespace
@@ -96,11 +115,9 @@ int main(int argc, char** argv) {
     if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "-h" || arg == "--help") {
-      std::fputs(kHelp, stdout);
-      return 0;
+      return WriteResults(kHelp);
     } else if (arg == "--version") {
-      std::printf("tgdelta-calc %s\n", TGDELTA_VERSION);
-      return 0;
+      return WriteResults("tgdelta-calc " TGDELTA_VERSION "\n");
     } else if (arg == "--raw") {
       options.raw = true;
     } else if (arg == "--batch") {
@@ -126,11 +143,14 @@ int main(int argc, char** argv) {
   std::string out;
   if (batch) {
     if (!readings.empty()) return UsageError("--batch takes no readings on the command line");
-    return tgdelta::RunBatch(stdin, stdout, options, state);
+    const tgdelta::BatchEnd end = tgdelta::RunBatch(stdin, stdout, options, state);
+    if (end.writeError != 0) return StreamFailure("write the results", end.writeError);
+    if (end.readError != 0) return StreamFailure("read the measurements", end.readError);
+    return end.allComputed ? 0 : 1;
   }
   if (readings.size() != 2 && readings.size() != 4)
     return UsageError("expected 2 or 4 readings, got " + std::to_string(readings.size()));
   const bool ok = tgdelta::ComputeLine(readings, options, state, out);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return ok ? 0 : 1;
+  const int status = WriteResults(out);
+  return status != 0 ? status : ok ? 0 : 1;
 }

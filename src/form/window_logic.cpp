@@ -1,5 +1,10 @@
 #include "form/window_logic.h"
 
+#include <exception>
+
+#include "calc/errors.h"
+#include "calc/extended.h"
+
 namespace tgdelta::form {
 
 void CheckBox2Click(FormView& window, EntryState& state) {
@@ -12,6 +17,24 @@ void CheckBox2Click(FormView& window, EntryState& state) {
 
 void GroupBox4Click(FormView& window, EntryState& state) {
   ChoiceMade(window, state);
+}
+
+std::optional<std::string> RunGuarded(const std::function<void()>& handler) {
+  try {
+    handler();
+    return std::nullopt;
+  } catch (const EMathError& e) {
+    FpuReset();
+    return DisplayText(e.Message());
+  } catch (const Exception& e) {
+    return DisplayText(e.Message());
+  } catch (const std::exception& e) {
+    FpuReset();
+    return DisplayText(e.what());
+  } catch (...) {
+    FpuReset();
+    return DisplayText("Unknown error");
+  }
 }
 
 }  // namespace tgdelta::form

@@ -2,6 +2,9 @@
 // A face implements FormView over its controls, found by the names of the description.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "entry/field.h"
@@ -27,5 +30,11 @@ void CheckBox2Click(FormView& window, EntryState& state);
 
 // A Co or R4 choice was made, or the Co frame was clicked: recompute when the inputs are ready.
 void GroupBox4Click(FormView& window, EntryState& state);
+
+// The guarded dispatch of one event handler, as a face runs every handler: an error escaping
+// it ends it (what it did stays done), the floating-point state is reset after a fault, and the
+// text for the error box comes back (the message under the final-period rule). Nothing comes
+// back when the handler ran through.
+std::optional<std::string> RunGuarded(const std::function<void()>& handler);
 
 }  // namespace tgdelta::form

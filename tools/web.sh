@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the measurement window as one self-contained web page, build/web/tgdelta.html (the
+# WebAssembly module, the fonts and the icon embedded), and installs what its browser tests need.
+# With TGDELTA_NATIVE_CALC set to a native tgdelta-calc, the soak and batch tests are enabled:
+#   ctest --test-dir build/web -L web
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "${TGDELTA_SKIP_DEPS:-0}" != 1 ]; then bash tools/deps.sh; fi
+export NODE_PATH=/usr/share/nodejs
+if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)'; then
+  echo "tools/web.sh: the browser tests need Node.js 20 or newer (found $(node --version))" >&2
+  exit 1
+fi
+emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DTGDELTA_WEB=ON -DTGDELTA_UI=OFF \
+  -DTGDELTA_TESTS=OFF -DTGDELTA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
+  ${TGDELTA_NATIVE_CALC:+-DTGDELTA_NATIVE_CALC="$TGDELTA_NATIVE_CALC"}
+cmake --build build/web -j2 --target tgdelta_web
+# The tests' one npm package, exactly as locked; it never downloads a browser of its own.
+locked=$(node -p "require('./tests/web/package-lock.json').packages['node_modules/playwright-core'].version")
+installed=$(node -p "try { require('./tests/web/node_modules/playwright-core/package.json').version } catch { '' }")
+if [ "$locked" != "$installed" ]; then
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund
+fi
+echo "The page: $(pwd)/build/web/tgdelta.html ($(stat -c %s build/web/tgdelta.html) bytes)"
