@@ -1,9 +1,7 @@
 #include "form/window_logic.h"
 
-#include <exception>
-
 #include "calc/errors.h"
-#include "calc/extended.h"
+#include "form/guard.h"
 
 namespace tgdelta::form {
 
@@ -23,17 +21,8 @@ std::optional<std::string> RunGuarded(const std::function<void()>& handler) {
   try {
     handler();
     return std::nullopt;
-  } catch (const EMathError& e) {
-    FpuReset();
-    return DisplayText(e.Message());
-  } catch (const Exception& e) {
-    return DisplayText(e.Message());
-  } catch (const std::exception& e) {
-    FpuReset();
-    return DisplayText(e.what());
   } catch (...) {
-    FpuReset();
-    return DisplayText("Unknown error");
+    return DisplayText(CurrentErrorMessage());
   }
 }
 
