@@ -128,6 +128,7 @@ TEST(BatchStreams, FailedReadsAndWritesAreReportedWithTheirReason) {
   EXPECT_EQ(WriteAll(readOnly, "x\n"), EBADF);
   std::fclose(inFile);
   std::fclose(readOnly);
+#ifndef _WIN32  // the Windows C runtime reads a write-only stream as empty, without an error
   // Input from a stream opened for writing only: the read fails, nothing is computed.
   std::FILE* writeOnly = std::fopen(other.Path().c_str(), "wb");
   std::FILE* outFile = std::fopen(in.Path().c_str(), "wb");
@@ -137,6 +138,7 @@ TEST(BatchStreams, FailedReadsAndWritesAreReportedWithTheirReason) {
   EXPECT_EQ(end.readError, EBADF);
   EXPECT_EQ(end.writeError, 0);
   EXPECT_EQ(in.Content(), "");
+#endif
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ for arch in x86_64 i686; do
   if [ $run_tests = 1 ]; then tests=ON; fi
   cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-$arch.cmake \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTGDELTA_UI=OFF \
-    -DTGDELTA_TESTS=$tests -DTGDELTA_HOST_CALC="$host_calc" >/dev/null
+    -DTGDELTA_TESTS=$tests -DTGDELTA_REFERENCE_CALC="$host_calc" >/dev/null
   cmake --build "$tree" -j2
   if [ $run_tests = 1 ]; then
     # Budget: the first start creates the wine prefix (20 s and more), the tests of the programs
