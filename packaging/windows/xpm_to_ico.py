@@ -17,8 +17,8 @@ def read_xpm(path):
     width, height, ncolors, cpp = (int(v) for v in strings[0].split()[:4])
     colors = {}
     for entry in strings[1:1 + ncolors]:
-        key, spec = entry[:cpp], entry[cpp:].split()
-        value = spec[spec.index("c") + 1]
+        key, words = entry[:cpp], entry[cpp:].split()
+        value = words[words.index("c") + 1]
         if value.lower() == "none":
             colors[key] = None
         elif re.fullmatch(r"#[0-9A-Fa-f]{6}", value):
