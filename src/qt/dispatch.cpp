@@ -10,10 +10,9 @@
 #include <QSpacerItem>
 #include <QWidget>
 #include <algorithm>
-#include <exception>
 
 #include "calc/errors.h"
-#include "calc/extended.h"
+#include "form/guard.h"
 
 namespace tgdelta::ui {
 
@@ -118,17 +117,8 @@ void ShowErrorBox(const std::string& message) {
 void Guarded(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const EMathError& e) {
-    FpuReset();
-    ShowErrorBox(e.Message());
-  } catch (const Exception& e) {
-    ShowErrorBox(e.Message());
-  } catch (const std::exception& e) {
-    FpuReset();
-    ShowErrorBox(e.what());
   } catch (...) {
-    FpuReset();
-    ShowErrorBox("Unknown error");
+    ShowErrorBox(form::CurrentErrorMessage());
   }
 }
 
