@@ -159,7 +159,7 @@ LRESULT CALLBACK TControl::ControlProc(HWND window, UINT message, WPARAM wParam,
 
 TEdit::TEdit(const std::string& name, const Placement& place) : TControl(name) {
   Create(L"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, "", place);
-  SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);  // no length limit
+  SendMessageW(Handle(), EM_SETLIMITTEXT, kLongestText, 0);  // typing beyond it beeps
 }
 
 std::string TEdit::Text() const {
@@ -240,6 +240,14 @@ void TEdit::PasteReading() {
   // one line).
   std::wstring reading = ToWide(PastedReading(FromWide(pasted)));
   reading.resize(std::min(reading.size(), reading.find_first_of(L"\r\n")));
+  // Not cut to what fits: a reading cut short is another reading.
+  DWORD start, end;
+  Selection(start, end);
+  const auto kept = static_cast<std::size_t>(GetWindowTextLengthW(Handle())) - (end - start);
+  if (kept + reading.size() > static_cast<std::size_t>(kLongestText)) {
+    MessageBeep(MB_OK);
+    return;
+  }
   SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(reading.c_str()));
 }
 

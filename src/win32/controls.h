@@ -117,8 +117,14 @@ class TEdit : public TControl, public EditField {
   void SetTag(int tag) override { SetComponentTag(tag); }
 
   void SelectAll();
-  // Pastes the clipboard's text as a reading (see PastedReading).
+  // Pastes the clipboard's text as a reading (see PastedReading); a text that would make the
+  // field longer than kLongestText is refused as a whole, with the system's beep.
   void PasteReading();
+
+  // The most characters a field holds. A reading is a few dozen; the bound keeps the system's
+  // edit control responsive (wine's lays out a long line in time growing with the square of its
+  // length: 32,000 digits take seconds for every keystroke, a pasted megabyte never ends).
+  static constexpr int kLongestText = 4096;
 
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;

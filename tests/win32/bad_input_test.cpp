@@ -18,13 +18,32 @@ void ReadingsReady(Program& p) {
   ASSERT_EQ(p.Results(), "1.20|161.4");
 }
 
-TEST(BadInput, MegabyteOfLettersPastedWithCtrlVIsNoNumber) {
+// A field holds at most TEdit::kLongestText characters (4,096): a longer paste is refused as a
+// whole, whichever way it comes, and the field keeps its reading and its results. Digits are the
+// case that would hang wine's edit control.
+TEST(BadInput, MegabytePastedIsRefusedAndTheReadingStays) {
   Program p;
   ReadingsReady(p);
+  for (const wchar_t c : {L'9', L'x'}) {
+    Program::SetClipboard(std::wstring(kMegabyte, c));
+    p.Key('A', kCtrl);
+    p.Key('V', kCtrl);
+    EXPECT_EQ(p.Text("Edit4"), "1000");
+    p.Key(VK_INSERT, kShift);
+    EXPECT_EQ(p.Text("Edit4"), "1000");
+    EXPECT_EQ(p.Results(), "1.20|161.4");
+  }
+  // Through the field's menu, with the mouse.
+  p.Click("Edit2", 10, 10, true);
+  p.Type("p");
+  EXPECT_EQ(p.Text("Edit2"), "0.012");
+  EXPECT_EQ(p.Results(), "1.20|161.4");
+  // What fits is pasted: the longest text the field holds.
+  Program::SetClipboard(std::wstring(4096, L'x'));
+  p.Click("Edit4", 10, 10);
   p.Key('A', kCtrl);
-  Program::SetClipboard(std::wstring(kMegabyte, L'x'));
-  p.Key('V', kCtrl);  // the release of V marks the field anew: no number, no mark
-  EXPECT_EQ(p.Text("Edit4").size(), kMegabyte);
+  p.Key('V', kCtrl);
+  EXPECT_EQ(p.Text("Edit4").size(), 4096u);
   EXPECT_EQ(p.Results(), " | ");
   p.Key('A', kCtrl);
   p.Type("900");
@@ -32,15 +51,13 @@ TEST(BadInput, MegabyteOfLettersPastedWithCtrlVIsNoNumber) {
   EXPECT_NE(p.Results(), " | ");
 }
 
-// Wine's edit control lays out a run of digits in time that grows with the square of its length
-// (40,000 digits take seconds): the paste of digits beyond every range is a few thousand long.
 TEST(BadInput, DigitsPastedBeyondTheRangeOverflowOnce) {
   Program p;
   p.Key(VK_RETURN);
-  Program::SetClipboard(std::wstring(5000, L'9'));
+  Program::SetClipboard(std::wstring(4000, L'9'));
   const ErrorBox box = p.BoxAfter([&] { p.Key('V', kCtrl); });
   EXPECT_EQ(box.text, "Floating point overflow.");
-  EXPECT_EQ(p.Text("Edit4").size(), 5000u);
+  EXPECT_EQ(p.Text("Edit4").size(), 4000u);
   EXPECT_EQ(p.Focused(), "Edit4");
   // Every key release in the field fails the same way until a reading in range replaces it.
   EXPECT_EQ(p.BoxAfter([&] { p.Key('A', kCtrl); }).text, "Floating point overflow.");
@@ -48,19 +65,19 @@ TEST(BadInput, DigitsPastedBeyondTheRangeOverflowOnce) {
   EXPECT_EQ(p.Text("Edit4"), "5");
 }
 
-TEST(BadInput, MegabyteOfJunkPastedThroughTheMenuIsNotANumber) {
+TEST(BadInput, LongJunkPastedThroughTheMenuIsNotANumber) {
   Program p;
   ReadingsReady(p);
   // Pasted with the mouse, the text keeps the field's mark: the next computation reads it.
-  Program::SetClipboard(std::wstring(kMegabyte, L'x'));
+  Program::SetClipboard(std::wstring(4000, L'x'));
   p.Click("Edit2", 10, 10);
   p.Key('A', kCtrl);
   p.Click("Edit2", 10, 10, true);
   p.Type("p");
-  ASSERT_EQ(p.Text("Edit2").size(), kMegabyte);
+  ASSERT_EQ(p.Text("Edit2").size(), 4000u);
   p.Click("Edit4", 100, 10);
   const ErrorBox box = p.BoxAfter([&] { p.Type("0"); });
-  // The box shows the beginning and the end of the message, not a megabyte.
+  // The box shows the beginning and the end of the message, not the whole text.
   const std::wstring text = Wide(box.text);
   EXPECT_LE(text.size(), 2000u);
   EXPECT_EQ(text.substr(0, 4), L"\"xxx");

@@ -50,7 +50,7 @@ TEST_F(Form, EveryControlOfTheDescription) {
       case form::ControlClass::TEdit:
         EXPECT_EQ(ClassOf(w), L"Edit");
         EXPECT_EQ(style & ES_MULTILINE, 0);
-        EXPECT_GE(SendMessageW(w, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);  // no length limit
+        EXPECT_EQ(SendMessageW(w, EM_GETLIMITTEXT, 0, 0), TEdit::kLongestText);
         break;
       case form::ControlClass::TCheckBox:
         EXPECT_EQ(ClassOf(w), L"Button");
