@@ -7,7 +7,7 @@ import { statSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { browser, closeBrowser } from '../../tests/web/fixture.mjs';
+import { browser, closeBrowser, staticServer } from '../../tests/web/fixture.mjs';
 
 const page = resolve(process.argv[2] || process.env.TGDELTA_PAGE || 'build/web/tgdelta.html');
 const url = pathToFileURL(page).href;
@@ -76,7 +76,9 @@ console.log(`  a blank page's first paint at the same times: median ${ms(median(
 // Keystrokes: '0.012' in C4 and '1000' in R3, then a digit and a Backspace in R3, again and
 // again. Each key is real input (keyboard.press: the browser's key down and key up); the time
 // is what the page spends on it, from the first key-down listener to the last key-up listener
-// (both results are written when the key-up handler returns).
+// (both results are written when the key-up handler returns). The page comes from a loopback
+// server that makes it cross-origin isolated, for a clock of 5 us instead of 0.1 ms.
+const server = await staticServer({ isolated: true });
 const context = await b.newContext();
 const p = await context.newPage();
 await p.addInitScript(() => {
@@ -88,8 +90,9 @@ await p.addInitScript(() => {
   addEventListener('keyup', () => (start = performance.now()), true);
   addEventListener('keyup', () => times.push(total + performance.now() - start), false);
 });
-await p.goto(url);
+await p.goto(server.url);
 await p.waitForSelector('html[data-state=ready]');
+if (!(await p.evaluate(() => crossOriginIsolated))) throw new Error('the page is not isolated');
 for (const key of '0.012') await p.keyboard.press(key);
 await p.keyboard.press('Enter');
 for (const key of '1000') await p.keyboard.press(key);
@@ -103,8 +106,7 @@ const results = await p.evaluate(() => `${StaticText1.dataset.caption}|${StaticT
 if (results !== '1.20|161.4') throw new Error(`unexpected results ${results}`);
 const times = await p.evaluate(() => window.__keystrokeTimes);
 report(`keystroke to both result texts, median of ${times.length} real keys`, ms(median(times)), '1 ms');
-console.log(`  mean ${ms(times.reduce((a, x) => a + x, 0) / times.length)}, worst ${ms(max(times))}` +
-  ' (the page timer has a resolution of 0.1 ms)');
+console.log(`  mean ${ms(times.reduce((a, x) => a + x, 0) / times.length)}, worst ${ms(max(times))}`);
 
 // The same keystroke without the browser's input pipeline, many times over, for a finer mean.
 const fine = await p.evaluate((n) => {
@@ -123,6 +125,7 @@ const fine = await p.evaluate((n) => {
 }, 2000);
 console.log(`  dispatched in the page: ${ms(fine)} a keystroke (mean of 4000)`);
 await context.close();
+await server.close();
 
 // A keystroke in a field holding a pasted megabyte that is not a number: the page's handlers,
 // and the whole key press until the browser has laid the field out again.

@@ -44,14 +44,21 @@ export async function closeBrowser() {
   if (b !== null) await b.close();
 }
 
-// Serves the page's folder on loopback, as any static server would.
-export async function staticServer() {
+// Serves the page's folder on loopback, as any static server would. Isolated, it also sends the
+// headers that give the page a cross-origin isolated context (and with it a clock of 5 us; the
+// page's clock is otherwise coarsened to 0.1 ms).
+export async function staticServer({ isolated = false } = {}) {
+  const headers = { 'content-type': 'text/html; charset=utf-8' };
+  if (isolated) {
+    headers['cross-origin-opener-policy'] = 'same-origin';
+    headers['cross-origin-embedder-policy'] = 'require-corp';
+  }
   const server = createServer((request, response) => {
     if (new URL(request.url, 'http://x').pathname !== '/tgdelta.html') {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+    response.writeHead(200, headers);
     response.end(readFileSync(PAGE));
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
