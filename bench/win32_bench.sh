@@ -1,10 +1,10 @@
 #!/bin/sh
 # The Win32 window's benchmarks under wine: start-up to the first paint against the bare window
 # with the same controls, and one keystroke through the handlers to both result texts.
-#   bench/win32_bench.sh [BUILD_DIR] [RUNS]     (BUILD_DIR: a MinGW-w64 build, default build/win64)
+#   bench/win32_bench.sh [BUILD_DIR] [RUNS]     (BUILD_DIR: a MinGW-w64 build, default build/win-x86_64)
 set -e
 cd "$(dirname "$0")/.."
-build=$(cd "${1:-build/win64}" && pwd)
+build=$(cd "${1:-build/win-x86_64}" && pwd)
 runs=${2:-15}
 case $(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt") in
   *i686*) arch=win32 ;;
