@@ -1,5 +1,6 @@
 #include "win32/controls.h"
 
+#include <commctrl.h>
 #include <imm.h>
 #include <windowsx.h>
 
@@ -345,18 +346,42 @@ SIZE TLabel::CaptionSize(const std::string& caption, HFONT font) {
 
 TStaticText::TStaticText(const std::string& name, const Placement& place) : TControl(name) {
   // A figure wider than the box ends in an ellipsis; its text (what a screen reader says, what
-  // Copy takes) stays whole. SS_NOTIFY: the box takes the mouse for its context menu.
+  // Copy takes) stays whole, and a tooltip shows it. SS_NOTIFY: the box takes the mouse, for its
+  // context menu and its tooltip.
   Create(L"STATIC", SS_CENTER | SS_SUNKEN | SS_NOPREFIX | SS_ENDELLIPSIS | SS_NOTIFY, 0, "", place);
+  static const bool registered = [] {
+    const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
+    return InitCommonControlsEx(&classes) != FALSE;
+  }();
+  if (!registered) return;  // no tooltip; the box works without one
+  tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, GetAncestor(place.parent, GA_ROOT), nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+  if (!tip_) return;
+  // The box is the tool; the box passes its mouse messages on (TTM_RELAYEVENT), so the tooltip
+  // does not take over the box's window procedure. An empty text shows no tooltip.
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the common controls
+  tool.uFlags = TTF_IDISHWND;
+  tool.hwnd = place.parent;
+  tool.uId = reinterpret_cast<UINT_PTR>(Handle());
+  tool.lpszText = const_cast<wchar_t*>(L"");
+  SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+TStaticText::~TStaticText() {
+  if (tip_ && IsWindow(tip_)) DestroyWindow(tip_);
 }
 
 LRESULT TStaticText::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (tip_ && message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK) {
+    MSG relayed{Handle(), message, wParam, lParam, 0, {}};
+    SendMessageW(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+  }
   if (message != WM_CONTEXTMENU) return Default(message, wParam, lParam);
   // Copy of the whole figure, without taking the focus from the field being typed in.
-  std::wstring figure = ToWide(caption_);
-  const auto first = figure.find_first_not_of(L' ');
-  figure = first == std::wstring::npos
-               ? L""
-               : figure.substr(first, figure.find_last_not_of(L' ') - first + 1);
+  const std::wstring figure = Figure();
   HMENU menu = CreatePopupMenu();
   constexpr UINT kCopy = 1;
   AppendMenuW(menu, MF_STRING | (figure.empty() ? MF_GRAYED : 0), kCopy, L"&Copy");
@@ -377,10 +402,54 @@ void TStaticText::SetCaption(const std::string& text) {
   if (text == caption_) return;
   caption_ = text;
   SetWindowTextW(Handle(), ToWide(text).c_str());
+  UpdateToolTip();
 }
 
 std::string TStaticText::Caption() const {
   return caption_;
+}
+
+std::wstring TStaticText::Figure() const {
+  const std::wstring text = ToWide(caption_);
+  const auto first = text.find_first_not_of(L' ');
+  if (first == std::wstring::npos) return L"";
+  return text.substr(first, text.find_last_not_of(L' ') - first + 1);
+}
+
+void TStaticText::UpdateToolTip() {
+  if (!tip_) return;
+  // Too wide: the caption, in the box's font, is wider than the inside of the box.
+  const std::wstring text = ToWide(caption_);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  RECT inside;
+  GetClientRect(Handle(), &inside);
+  std::wstring tip = size.cx > inside.right - inside.left ? Figure() : std::wstring();
+  if (tip == tipText_) return;
+  tipText_ = std::move(tip);
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.hwnd = GetParent(Handle());
+  tool.uId = reinterpret_cast<UINT_PTR>(Handle());
+  tool.lpszText = tipText_.data();
+  SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+std::wstring TStaticText::ToolTipText() const {
+  if (!tip_) return L"";
+  std::wstring text(1024, L'\0');
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.hwnd = GetParent(Handle());
+  tool.uId = reinterpret_cast<UINT_PTR>(Handle());
+  tool.lpszText = text.data();
+  SendMessageW(tip_, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+  text.resize(wcslen(text.c_str()));
+  return text;
 }
 
 // ---- TCheckBox ---------------------------------------------------------------------------

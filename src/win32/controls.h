@@ -148,16 +148,25 @@ class TLabel : public TControl {
 class TStaticText : public TControl {
  public:
   TStaticText(const std::string& name, const Placement& place);
+  ~TStaticText() override;
   // Only the program writes the box's text: it keeps a copy, and writes only a change.
   void SetCaption(const std::string& text);
   std::string Caption() const;
+  // The figure without the padding before it: what Copy takes.
+  std::wstring Figure() const;
+  // The box's tooltip as its tooltip control holds it: the whole figure while the box is too
+  // narrow for it (the box then ends it in an ellipsis), else empty (no tooltip shows).
+  std::wstring ToolTipText() const;
 
  protected:
-  // The context menu offers Copy of the whole figure.
+  // The context menu offers Copy of the whole figure; the mouse is passed on to the tooltip.
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void UpdateToolTip();
   std::string caption_;
+  HWND tip_ = nullptr;
+  std::wstring tipText_;
 };
 
 class TCheckBox : public TControl {

@@ -174,5 +174,28 @@ TEST_F(Form, ResultBoxesAndTheSwitchThroughTheFormView) {
   EXPECT_TRUE(IsWindowEnabled(Control("Label1")));
 }
 
+// A figure wider than its box: drawn with an ellipsis, whole in the box's tooltip; one that fits
+// has no tooltip.
+TEST_F(Form, ResultBoxTooltipGivesTheFigureTooWideForTheBox) {
+  struct Case {
+    const char* caption;
+    const wchar_t* tooltip;
+  } const cases[] = {
+      {"1.20", L""},
+      {" 1.6E+0038", L""},
+      {"12345678901234567890.12", L"12345678901234567890.12"},
+      {" 1234567890123456789012345678901234567890.00",
+       L"1234567890123456789012345678901234567890.00"},
+      {"161.4", L""},
+      {" ", L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    form_->SetStaticText2(c.caption);
+    EXPECT_EQ(form_->StaticText2->ToolTipText(), c.tooltip);
+    EXPECT_EQ(form_->StaticText2->Caption(), c.caption);
+  }
+}
+
 }  // namespace
 }  // namespace tgdelta::win32

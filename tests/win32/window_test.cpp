@@ -485,6 +485,42 @@ TEST(Window, ResultBoxesCopyTheWholeFigure) {
   EXPECT_EQ(Utf8(Program::Clipboard()), tg.substr(tg.find_first_not_of(' ')));
 }
 
+// The mouse resting on a result box too narrow for its figure shows the whole figure in a
+// tooltip.
+TEST(Window, ResultBoxTooltipShowsTheWholeFigure) {
+  Program p;
+  const std::string c4 = "1" + std::string(30, '0');  // 1e30 uF
+  p.Type(c4);
+  p.Key(VK_RETURN);
+  p.Type("1");
+  const std::string tg = ExpectedTexts(SinglePhase(c4, "1")).tanDelta;
+  ASSERT_EQ(p.Text("StaticText1"), tg);
+  const RECT box = p.Rect("StaticText1");
+  SetCursorPos((box.left + box.right) / 2 - 1, (box.top + box.bottom) / 2);
+  SetCursorPos((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  DWORD process = 0;
+  GetWindowThreadProcessId(p.Main(), &process);
+  std::wstring shown;
+  for (int waited = 0; waited < 100 && shown.empty(); ++waited) {
+    Sleep(50);
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(w, &owner);
+      wchar_t cls[32] = {};
+      GetClassNameW(w, cls, 32);
+      if (owner != process || !IsWindowVisible(w) || _wcsicmp(cls, L"tooltips_class32") != 0)
+        continue;
+      wchar_t text[256] = {};
+      DWORD_PTR copied = 0;
+      SendMessageTimeoutW(w, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000,
+                          &copied);
+      shown = text;
+    }
+  }
+  EXPECT_EQ(Utf8(shown), tg.substr(tg.find_first_not_of(' ')));
+  SetCursorPos(0, 0);
+}
+
 TEST(Window, MinimiseToTheTaskBarEntryAndRestore) {
   Program p;
   p.Type("5");
