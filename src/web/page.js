@@ -138,12 +138,51 @@
     }
   }
 
+  // Each field's own undo history: its states before the operator's changes, newest last (the
+  // page writes the fields itself, so the browser's own history holds none of them). Undo goes
+  // back one change, redo forward again; a text the program writes from outside an edit starts
+  // the history anew, as the desktop window's fields do.
+  const kUndoDepth = 100;
+  const histories = new WeakMap();
+
+  function history(edit) {
+    let h = histories.get(edit);
+    if (h === undefined) histories.set(edit, (h = { undo: [], redo: [] }));
+    return h;
+  }
+
+  function remember(edit, before) {
+    const h = history(edit);
+    h.undo.push({ value: before.value, start: before.start, end: before.end });
+    if (h.undo.length > kUndoDepth) h.undo.shift();
+    h.redo.length = 0;
+  }
+
+  // Undo: from 'undo' to 'redo'; redo: the other way.
+  function step(edit, from, to) {
+    const h = history(edit);
+    const state = h[from].pop();
+    if (state === undefined) return;
+    h[to].push({ value: edit.value, start: edit.selectionStart, end: edit.selectionEnd });
+    edit.value = state.value;
+    edit.setSelectionRange(state.start, state.end);
+  }
+
+  // Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z redo (Cmd on a Mac keyboard).
+  function historyCommand(event) {
+    if (event.altKey || !(event.ctrlKey || event.metaKey)) return null;
+    const key = event.key.toLowerCase();
+    if (key === 'z') return event.shiftKey ? 'redo' : 'undo';
+    return key === 'y' ? 'redo' : null;
+  }
+
   // Writes a field's new text (only the part that changed) and selection.
   function write(state, before) {
     const edit = state.edit;
     const a = before.value;
     const b = state.value;
     const changed = a !== b;
+    if (changed) remember(edit, before);
     if (changed) {
       const shorter = Math.min(a.length, b.length);
       let prefix = 0;
@@ -174,6 +213,7 @@
         editing.start = editing.end = text.length;
       } else {
         edit.value = text;
+        histories.delete(edit);
       }
     },
     selStart(number) {
@@ -290,10 +330,10 @@
     return key.length === 1 || (key.length === 2 && key.codePointAt(0) >= 0x10000);
   }
 
-  // Clipboard, select-all and undo chords: the field's own commands, not typed characters.
+  // Clipboard and select-all chords: the field's own commands, not typed characters.
   function isEditingCommand(event) {
     if (event.altKey || !(event.ctrlKey || event.metaKey)) return false;
-    return 'acvxyz'.includes(event.key.toLowerCase());
+    return 'acvx'.includes(event.key.toLowerCase());
   }
 
   // Text put in at the caret, in place of the selection; the caret after it.
@@ -361,6 +401,13 @@
     }
     if (!isCharacter(event.key)) return; // caret keys, Delete, modifiers: the field's own
     if (chord) {
+      const command = historyCommand(event);
+      if (command !== null) {
+        event.preventDefault();
+        if (command === 'undo') step(this, 'undo', 'redo');
+        else step(this, 'redo', 'undo');
+        return;
+      }
       // With Ctrl, Alt or Meta held a key types nothing; the clipboard chords still work.
       if (!isEditingCommand(event)) event.preventDefault();
       return;
@@ -426,9 +473,9 @@
   }
 
   // Characters that arrive without a key of their own (a tablet's on-screen keyboard, text
-  // inserted by assistive technology) are typed through the filter too. Undo and redo and word
-  // deletion are not taken; Delete and Cut are the field's own; drops and pastes are handled
-  // above.
+  // inserted by assistive technology) are typed through the filter too. Undo and redo (the
+  // field's menu) go through the page's own history; word deletion is not taken; Delete and Cut
+  // are the field's own, the state before them kept for undo; drops and pastes are handled above.
   function onBeforeInput(event) {
     switch (event.inputType) {
       case 'insertText':
@@ -439,8 +486,18 @@
         event.preventDefault();
         type(this, [kBackspace]);
         return;
+      case 'historyUndo': // the field's menu
+        event.preventDefault();
+        step(this, 'undo', 'redo');
+        return;
+      case 'historyRedo':
+        event.preventDefault();
+        step(this, 'redo', 'undo');
+        return;
       case 'deleteContentForward':
       case 'deleteByCut':
+        remember(this, { value: this.value, start: this.selectionStart, end: this.selectionEnd });
+        return;
       case 'insertCompositionText':
       case 'deleteCompositionText':
       case 'insertFromComposition':

@@ -107,6 +107,41 @@ test('chords with Ctrl or Alt type nothing; the clipboard chords work', T, () =>
   }),
 );
 
+test('undo and redo in a field, each change in turn; the results follow the key release', T, () =>
+  Window.run(async (w) => {
+    await w.type('0.5\n1000');
+    assert.equal(await w.results(), '50.00|161.4');
+    await w.press('Control+Z');
+    assert.equal(await w.value('Edit4'), '100');
+    assert.equal(await w.results(), '50.00|1613.8');
+    await w.press('Control+Z');
+    assert.equal(await w.value('Edit4'), '10');
+    await w.press('Control+Y');
+    assert.equal(await w.value('Edit4'), '100');
+    await w.press('Control+Shift+Z');
+    assert.equal(await w.value('Edit4'), '1000');
+    await w.press('Control+Y'); // nothing more to redo
+    assert.equal(await w.value('Edit4'), '1000');
+    assert.equal(await w.results(), '50.00|161.4');
+    // A new change ends the redo; Delete, the field's own, is undone too.
+    await w.press('Control+Z');
+    await w.type('5');
+    await w.press('Control+Y');
+    assert.equal(await w.value('Edit4'), '1005');
+    await w.press('Home');
+    await w.press('Delete');
+    assert.equal(await w.value('Edit4'), '005');
+    await w.press('Control+Z');
+    assert.equal(await w.value('Edit4'), '1005');
+    assert.deepEqual(await w.selection('Edit4'), [0, 0]);
+    // Each field has its own history.
+    await w.click('Edit2', 20, 8);
+    await w.press('Control+Z');
+    assert.equal(await w.value('Edit2'), '0.');
+    assert.equal(await w.value('Edit4'), '1005');
+  }),
+);
+
 test('Enter navigation with the two-phase mode off: Edit2 and Edit4 in turn, text selected', T, () =>
   Window.run(async (w) => {
     await w.type('5\n7\n');
