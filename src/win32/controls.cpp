@@ -349,14 +349,33 @@ TStaticText::TStaticText(const std::string& name, const Placement& place) : TCon
   // Copy takes) stays whole, and a tooltip shows it. SS_NOTIFY: the box takes the mouse, for its
   // context menu and its tooltip.
   Create(L"STATIC", SS_CENTER | SS_SUNKEN | SS_NOPREFIX | SS_ENDELLIPSIS | SS_NOTIFY, 0, "", place);
-  static const bool registered = [] {
+}
+
+namespace {
+
+// The common controls' tooltip class, loaded the first time a figure needs a tooltip: most
+// sessions never show one, and the program starts without loading the library.
+bool ToolTipClassReady() {
+  static const bool ready = [] {
+    HMODULE library = LoadLibraryW(L"comctl32.dll");
+    if (!library) return false;
+    using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    const auto init = reinterpret_cast<Init>(
+        reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControlsEx")));
     const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
-    return InitCommonControlsEx(&classes) != FALSE;
+    return init && init(&classes);
   }();
-  if (!registered) return;  // no tooltip; the box works without one
+  return ready;
+}
+
+}  // namespace
+
+void TStaticText::CreateToolTip() {
+  if (!ToolTipClassReady()) return;  // no tooltip; the box works without one
+  HWND parent = GetParent(Handle());
   tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                         CW_USEDEFAULT, CW_USEDEFAULT, GetAncestor(place.parent, GA_ROOT), nullptr,
+                         CW_USEDEFAULT, CW_USEDEFAULT, GetAncestor(parent, GA_ROOT), nullptr,
                          GetModuleHandleW(nullptr), nullptr);
   if (!tip_) return;
   // The box is the tool; the box passes its mouse messages on (TTM_RELAYEVENT), so the tooltip
@@ -364,7 +383,7 @@ TStaticText::TStaticText(const std::string& name, const Placement& place) : TCon
   TTTOOLINFOW tool{};
   tool.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the common controls
   tool.uFlags = TTF_IDISHWND;
-  tool.hwnd = place.parent;
+  tool.hwnd = parent;
   tool.uId = reinterpret_cast<UINT_PTR>(Handle());
   tool.lpszText = const_cast<wchar_t*>(L"");
   SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -372,6 +391,10 @@ TStaticText::TStaticText(const std::string& name, const Placement& place) : TCon
 
 TStaticText::~TStaticText() {
   if (tip_ && IsWindow(tip_)) DestroyWindow(tip_);
+  if (measure_) {
+    SelectObject(measure_, unselected_);
+    DeleteDC(measure_);
+  }
 }
 
 LRESULT TStaticText::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -417,19 +440,25 @@ std::wstring TStaticText::Figure() const {
 }
 
 void TStaticText::UpdateToolTip() {
-  if (!tip_) return;
-  // Too wide: the caption, in the box's font, is wider than the inside of the box.
+  // Too wide: the caption, in the box's font, is wider than the inside of the box. The box's
+  // own memory device context with its font, and the width inside its frame, are made at the
+  // first figure (the box keeps its font and size from its creation): making them is a round
+  // trip to the window server under wine, and this runs for every new figure.
+  if (!measure_) {
+    measure_ = CreateCompatibleDC(nullptr);
+    unselected_ =
+        SelectObject(measure_, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    RECT inside;
+    GetClientRect(Handle(), &inside);
+    insideWidth_ = inside.right - inside.left;
+  }
   const std::wstring text = ToWide(caption_);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
   SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  RECT inside;
-  GetClientRect(Handle(), &inside);
-  std::wstring tip = size.cx > inside.right - inside.left ? Figure() : std::wstring();
+  GetTextExtentPoint32W(measure_, text.c_str(), static_cast<int>(text.size()), &size);
+  std::wstring tip = size.cx > insideWidth_ ? Figure() : std::wstring();
   if (tip == tipText_) return;
+  if (!tip_) CreateToolTip();
+  if (!tip_) return;
   tipText_ = std::move(tip);
   TTTOOLINFOW tool{};
   tool.cbSize = TTTOOLINFOW_V2_SIZE;

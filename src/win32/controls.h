@@ -163,10 +163,14 @@ class TStaticText : public TControl {
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void CreateToolTip();
   void UpdateToolTip();
   std::string caption_;
   HWND tip_ = nullptr;
   std::wstring tipText_;
+  HDC measure_ = nullptr;  // where the figure's width is measured, in the box's font
+  HGDIOBJ unselected_ = nullptr;
+  int insideWidth_ = 0;
 };
 
 class TCheckBox : public TControl {
