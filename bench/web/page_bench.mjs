@@ -73,6 +73,18 @@ console.log(`  module ready median ${ms(median(starts.map((s) => s.ready)))}, ` 
 console.log(`  a blank page's first paint at the same times: median ${ms(median(blanks))}; ` +
   `the page's figure less the blank page's, median ${ms(median(starts.map((s, i) => s.painted - blanks[i])))}`);
 
+// In the page: the time of each key press and release, from the first key-down listener to the
+// last key-up listener, into window.__keystrokeTimes.
+function timeKeystrokes() {
+  const times = (window.__keystrokeTimes = []);
+  let start = 0;
+  let total = 0;
+  addEventListener('keydown', () => (start = performance.now()), true);
+  addEventListener('keydown', () => (total = performance.now() - start), false);
+  addEventListener('keyup', () => (start = performance.now()), true);
+  addEventListener('keyup', () => times.push(total + performance.now() - start), false);
+}
+
 // Keystrokes: '0.012' in C4 and '1000' in R3, then a digit and a Backspace in R3, again and
 // again. Each key is real input (keyboard.press: the browser's key down and key up); the time
 // is what the page spends on it, from the first key-down listener to the last key-up listener
@@ -81,15 +93,7 @@ console.log(`  a blank page's first paint at the same times: median ${ms(median(
 const server = await staticServer({ isolated: true });
 const context = await b.newContext();
 const p = await context.newPage();
-await p.addInitScript(() => {
-  const times = (window.__keystrokeTimes = []);
-  let start = 0;
-  let total = 0;
-  addEventListener('keydown', () => (start = performance.now()), true);
-  addEventListener('keydown', () => (total = performance.now() - start), false);
-  addEventListener('keyup', () => (start = performance.now()), true);
-  addEventListener('keyup', () => times.push(total + performance.now() - start), false);
-});
+await p.addInitScript(timeKeystrokes);
 await p.goto(server.url);
 await p.waitForSelector('html[data-state=ready]');
 if (!(await p.evaluate(() => crossOriginIsolated))) throw new Error('the page is not isolated');
@@ -133,15 +137,7 @@ await server.close();
   const context = await b.newContext();
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   const p = await context.newPage();
-  await p.addInitScript(() => {
-    const times = (window.__keystrokeTimes = []);
-    let start = 0;
-    let total = 0;
-    addEventListener('keydown', () => (start = performance.now()), true);
-    addEventListener('keydown', () => (total = performance.now() - start), false);
-    addEventListener('keyup', () => (start = performance.now()), true);
-    addEventListener('keyup', () => times.push(total + performance.now() - start), false);
-  });
+  await p.addInitScript(timeKeystrokes);
   await p.goto(url);
   await p.waitForSelector('html[data-state=ready]');
   await p.evaluate(() => navigator.clipboard.writeText('1.5-2 '.repeat(174763)));

@@ -368,24 +368,29 @@ bool ToolTipClassReady() {
   return ready;
 }
 
+// The tooltip's record of a box: the box is the tool, named by its window on its parent.
+TTTOOLINFOW ToolOf(HWND box, wchar_t* text) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the common controls
+  tool.hwnd = GetParent(box);
+  tool.uId = reinterpret_cast<UINT_PTR>(box);
+  tool.lpszText = text;
+  return tool;
+}
+
 }  // namespace
 
 void TStaticText::CreateToolTip() {
   if (!ToolTipClassReady()) return;  // no tooltip; the box works without one
-  HWND parent = GetParent(Handle());
   tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                         CW_USEDEFAULT, CW_USEDEFAULT, GetAncestor(parent, GA_ROOT), nullptr,
+                         CW_USEDEFAULT, CW_USEDEFAULT, GetAncestor(Handle(), GA_ROOT), nullptr,
                          GetModuleHandleW(nullptr), nullptr);
   if (!tip_) return;
   // The box is the tool; the box passes its mouse messages on (TTM_RELAYEVENT), so the tooltip
   // does not take over the box's window procedure. An empty text shows no tooltip.
-  TTTOOLINFOW tool{};
-  tool.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the common controls
+  TTTOOLINFOW tool = ToolOf(Handle(), const_cast<wchar_t*>(L""));
   tool.uFlags = TTF_IDISHWND;
-  tool.hwnd = parent;
-  tool.uId = reinterpret_cast<UINT_PTR>(Handle());
-  tool.lpszText = const_cast<wchar_t*>(L"");
   SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
@@ -460,22 +465,14 @@ void TStaticText::UpdateToolTip() {
   if (!tip_) CreateToolTip();
   if (!tip_) return;
   tipText_ = std::move(tip);
-  TTTOOLINFOW tool{};
-  tool.cbSize = TTTOOLINFOW_V2_SIZE;
-  tool.hwnd = GetParent(Handle());
-  tool.uId = reinterpret_cast<UINT_PTR>(Handle());
-  tool.lpszText = tipText_.data();
+  TTTOOLINFOW tool = ToolOf(Handle(), tipText_.data());
   SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 std::wstring TStaticText::ToolTipText() const {
   if (!tip_) return L"";
   std::wstring text(1024, L'\0');
-  TTTOOLINFOW tool{};
-  tool.cbSize = TTTOOLINFOW_V2_SIZE;
-  tool.hwnd = GetParent(Handle());
-  tool.uId = reinterpret_cast<UINT_PTR>(Handle());
-  tool.lpszText = text.data();
+  TTTOOLINFOW tool = ToolOf(Handle(), text.data());
   SendMessageW(tip_, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
   text.resize(wcslen(text.c_str()));
   return text;
