@@ -7,17 +7,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${TGDELTA_SKIP_DEPS:-0}" != 1 ]; then bash tools/deps.sh; fi
 export NODE_PATH=/usr/share/nodejs
-if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)'; then
-  echo "tools/web.sh: the browser tests need Node.js 20 or newer (found $(node --version))" >&2
-  exit 1
-fi
+# emscripten runs on the system's Node.js; the browser tests on the pinned one of tools/node.sh.
+test_node=$(bash tools/node.sh)
 emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DTGDELTA_WEB=ON -DTGDELTA_UI=OFF \
   -DTGDELTA_TESTS=OFF -DTGDELTA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
+  -DTGDELTA_NODE="$test_node" \
   ${TGDELTA_NATIVE_CALC:+-DTGDELTA_NATIVE_CALC="$TGDELTA_NATIVE_CALC"}
 cmake --build build/web -j2 --target tgdelta_web
 # The tests' one npm package, exactly as locked; it never downloads a browser of its own.
-locked=$(node -p "require('./tests/web/package-lock.json').packages['node_modules/playwright-core'].version")
-installed=$(node -p "try { require('./tests/web/node_modules/playwright-core/package.json').version } catch { '' }")
+locked=$("$test_node" -p "require('./tests/web/package-lock.json').packages['node_modules/playwright-core'].version")
+installed=$("$test_node" -p "try { require('./tests/web/node_modules/playwright-core/package.json').version } catch { '' }")
 if [ "$locked" != "$installed" ]; then
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund
 fi
