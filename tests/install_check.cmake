@@ -1,5 +1,5 @@
 # cmake --install puts both programs, the desktop entry, the icon, the AppStream metainfo and
-# the man page in their places, and the standard validators accept what was installed.
+# the man pages, changelog and copyright in their places, and the standard validators accept what was installed.
 set(root ${WORK}/root)
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${root} RESULT_VARIABLE rc
@@ -9,7 +9,8 @@ if(NOT rc EQUAL 0)
 endif()
 foreach(f bin/tgdelta bin/tgdelta-calc share/applications/org.tgdelta.tgdelta.desktop
           share/icons/hicolor/32x32/apps/tgdelta.xpm share/metainfo/org.tgdelta.tgdelta.metainfo.xml
-          share/man/man1/tgdelta-calc.1)
+          share/man/man1/tgdelta.1.gz share/man/man1/tgdelta-calc.1.gz
+          share/doc/tgdelta/changelog.gz share/doc/tgdelta/copyright)
   if(NOT EXISTS ${root}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()

@@ -21,10 +21,22 @@ if(NOT recommends MATCHES "fonts-liberation2")
 endif()
 execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE contents)
 foreach(f usr/bin/tgdelta usr/bin/tgdelta-calc org.tgdelta.tgdelta.desktop tgdelta.xpm
-          org.tgdelta.tgdelta.metainfo.xml tgdelta-calc.1)
+          org.tgdelta.tgdelta.metainfo.xml man1/tgdelta.1.gz man1/tgdelta-calc.1.gz
+          doc/tgdelta/changelog.gz doc/tgdelta/copyright)
   if(NOT contents MATCHES "${f}")
     message(FATAL_ERROR "${f} missing from the package:\n${contents}")
   endif()
 endforeach()
+# Debian's package checker finds no error and no warning (informational tags are not faults).
+find_program(LINTIAN lintian)
+if(NOT LINTIAN)
+  message(FATAL_ERROR "lintian is not installed (tools/deps.sh installs it)")
+endif()
+execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${debs}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "lintian (exit ${rc}):\n${out}")
+endif()
+message(STATUS "lintian: ${out}")
 message(STATUS "Depends: ${depends}")
 message(STATUS "${contents}")

@@ -10,7 +10,7 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libbenchmark-dev \
   qt6-base-dev qt6-base-dev-tools libgl-dev \
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation2 locales \
-  desktop-file-utils appstream dpkg-dev file \
+  desktop-file-utils appstream dpkg-dev file lintian \
   dbus-daemon dbus-bin at-spi2-core orca speech-dispatcher openbox xdotool procps \
   g++-aarch64-linux-gnu qemu-user-static emscripten chromium python3-fonttools python3-brotli \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
