@@ -59,7 +59,11 @@ class RemoteWindow {
       if (waited > 10000) assert.fail('the page did not get ready');
       await new Promise((done) => setTimeout(done, 50));
     }
-    await this.evaluate(() => document.fonts.ready.then(() => true));
+    // The page loads the fonts of its captions before it is ready; the others are waited for
+    // a moment (Firefox can leave `fonts.ready` pending for good).
+    await this.evaluate(() =>
+      Promise.race([document.fonts.ready, new Promise((done) => setTimeout(done, 2000))]).then(() => true),
+    );
     await this.evaluate(watchPage);
     this.announced = 0;
   }
