@@ -14,10 +14,17 @@ emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DTGDELTA_WEB=ON -DTG
   -DTGDELTA_NODE="$test_node" \
   ${TGDELTA_NATIVE_CALC:+-DTGDELTA_NATIVE_CALC="$TGDELTA_NATIVE_CALC"}
 cmake --build build/web -j2 --target tgdelta_web
-# The tests' one npm package, exactly as locked; it never downloads a browser of its own.
-locked=$("$test_node" -p "require('./tests/web/package-lock.json').packages['node_modules/playwright-core'].version")
-installed=$("$test_node" -p "try { require('./tests/web/node_modules/playwright-core/package.json').version } catch { '' }")
-if [ "$locked" != "$installed" ]; then
-  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund
+# The tests' npm packages, exactly as locked; none downloads a browser of its own.
+stale=$("$test_node" -e '
+  const lock = require("./tests/web/package-lock.json").packages;
+  const installed = (name) => {
+    try { return require(`./tests/web/node_modules/${name}/package.json`).version; } catch { return ""; }
+  };
+  const wanted = Object.keys(require("./tests/web/package.json").dependencies);
+  console.log(wanted.filter((name) => lock[`node_modules/${name}`].version !== installed(name)).join(" "));
+')
+if [ -n "$stale" ]; then
+  PATH="$(dirname "$test_node"):$PATH" PUPPETEER_SKIP_DOWNLOAD=1 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 \
+    npm ci --prefix tests/web --no-audit --no-fund
 fi
 echo "The page: $(pwd)/build/web/tgdelta.html ($(stat -c %s build/web/tgdelta.html) bytes)"

@@ -136,6 +136,7 @@
       editing = null;
       write(state, before);
     }
+    followed(edit);
   }
 
   // Each field's own undo history: its states before the operator's changes, newest last (the
@@ -162,10 +163,12 @@
   function step(edit, from, to) {
     const h = history(edit);
     const state = h[from].pop();
-    if (state === undefined) return;
-    h[to].push({ value: edit.value, start: edit.selectionStart, end: edit.selectionEnd });
-    edit.value = state.value;
-    edit.setSelectionRange(state.start, state.end);
+    if (state !== undefined) {
+      h[to].push({ value: edit.value, start: edit.selectionStart, end: edit.selectionEnd });
+      edit.value = state.value;
+      edit.setSelectionRange(state.start, state.end);
+    }
+    followed(edit);
   }
 
   // Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z redo (Cmd on a Mac keyboard).
@@ -422,15 +425,30 @@
 
   // Only the release of a key pressed in this field, and not held while an error box opened:
   // the release of the Enter that closed a box, or of a key pressed in another control, is not
-  // this field's.
+  // this field's. While a composition is under way the field shows text the filter has not
+  // seen yet: the results follow when it ends.
   function onKeyUp(event) {
     const keys = pressed(this);
     const key = keyOf(event);
     if (!keys.has(key)) return;
     const boxesThen = keys.get(key);
     keys.delete(key);
-    if (boxesThen !== errorBoxesOpened) return;
+    if (boxesThen !== errorBoxesOpened || composing !== null) return;
     M._tg_key_up(fieldNumbers.get(this), virtualKeyOf(event));
+  }
+
+  // A change of a field's text that no key release of the field will follow (an on-screen
+  // keyboard or dictation sending text without keys, the field's menu, a drop, the end of a
+  // composition) is followed at once as a key release is: the mark, the readiness, the results
+  // or an error box. A change made while a key is down in the field counts at its release.
+  function followed(edit) {
+    if (composing !== null || pressed(edit).size > 0) return;
+    M._tg_key_up(fieldNumbers.get(edit), 0);
+  }
+
+  // The changes the field makes itself (Delete, Cut, the text of a composition).
+  function onInput() {
+    followed(this);
   }
 
   // Leaving for another control of the window; not the error box taking the focus for a while,
@@ -519,7 +537,7 @@
       this.setSelectionRange(composing.start, composing.end);
       composing = null;
     }
-    type(this, Array.from(event.data || '', codeOf));
+    type(this, Array.from(event.data || '', codeOf)); // followed as every edit is
   }
 
   // ---- The switch, the choices, the group boxes ---------------------------------------------
@@ -543,6 +561,16 @@
       const input = button.querySelector('input');
       if (!input.disabled) input.focus();
     }
+  }
+
+  // A click on a choice's or the switch's caption checks its button in every engine. The
+  // page checks it itself: Chromium drops a caption's own activation when the press's default
+  // was prevented (as above) while a field still holds a selection.
+  function onCaptionClick(event) {
+    const input = this.querySelector('input');
+    if (event.target === input) return; // on the button itself, or the click passed on to it
+    event.preventDefault();
+    if (!input.disabled) input.click();
   }
 
   // ---- The error box --------------------------------------------------------------------------
@@ -688,6 +716,7 @@
         box = document.createElement('div');
         box.className = 'label';
         box.textContent = control.caption;
+        labelsToFit.push([box, cssFont(control.font), control.width]);
         break;
       case 'TStaticText': {
         box = document.createElement('div');
@@ -715,6 +744,10 @@
           ['autocorrect', 'off'],
           ['autocapitalize', 'off'],
           ['spellcheck', 'false'],
+          // On-screen keyboards: the digits and the point (and where they have it, the minus of
+          // the C4 fields); Enter goes on to the next field.
+          ['inputmode', 'decimal'],
+          ['enterkeyhint', 'next'],
         ])
           box.setAttribute(k, v);
         inputs.set(control.name, box);
@@ -732,6 +765,7 @@
         const caption = document.createElement('span');
         caption.textContent = control.caption;
         box.append(input, caption);
+        box.addEventListener('click', onCaptionClick);
         inputs.set(control.name, input);
         break;
       }
@@ -773,6 +807,7 @@
       case 'OnKeyPress':
         input.addEventListener('keydown', onKeyDown);
         input.addEventListener('beforeinput', onBeforeInput);
+        input.addEventListener('input', onInput);
         input.addEventListener('paste', onPaste);
         input.addEventListener('compositionstart', onCompositionStart);
         input.addEventListener('compositionend', onCompositionEnd);
@@ -799,6 +834,31 @@
         break;
       default:
         break;
+    }
+  }
+
+  // On a screen narrower than the window and its margin (a phone) the window is drawn smaller,
+  // as a whole, to the width of the view; where it fits it keeps its size.
+  function fitToWidth() {
+    const form = document.getElementById('Form1');
+    const margin = parseFloat(getComputedStyle(form).marginLeft) || 0;
+    const needed = description.window.width + 2 * margin;
+    const scale = Math.min(1, document.documentElement.clientWidth / needed);
+    form.style.zoom = scale < 1 ? String(scale) : '';
+  }
+
+  // The substitute font draws some captions wider than the boxes the window gives them, and
+  // engines round its widths differently: such a caption is drawn a little tighter, to its
+  // box, so that it keeps its air to the box beside it in every engine.
+  const labelsToFit = []; // [label, its font, its width]
+
+  async function fitLabels() {
+    await Promise.all(labelsToFit.map(([box, font]) => document.fonts.load(font, box.textContent)));
+    for (const [box, font, width] of labelsToFit) {
+      const text = box.textContent;
+      measuring.font = font;
+      const wider = measuring.measureText(text).width - width;
+      if (wider > 0 && text.length > 1) box.style.letterSpacing = `${-wider / text.length}px`;
     }
   }
 
@@ -833,6 +893,8 @@
       }
       if (!control.enabled) toolkit.setEnabled(control.name, false);
     }
+    fitToWidth();
+    addEventListener('resize', fitToWidth);
     // Drawn at once, taking no input until the module is ready (where the browser knows no
     // inert windows, it is drawn only then).
     form.inert = true;
@@ -916,7 +978,9 @@
     const module = loadModule();
     description = JSON.parse(document.getElementById('Description').textContent);
     build();
+    const fitted = fitLabels().catch(() => {}); // drawn as they are if a font will not load
     M = await module;
+    await fitted;
     wireEvents();
     keyboardFocus(field(Number(description.window.activeControl.slice(4))));
     window.tgdelta = Object.freeze({ batch });

@@ -66,15 +66,29 @@ export async function staticServer({ isolated = false } = {}) {
   return { url, close: () => new Promise((done) => server.close(done)) };
 }
 
+// A control's box in the view (run in the page).
+export function boxOfControl(name) {
+  const b = document.getElementById(name).getBoundingClientRect();
+  return { x: b.left, y: b.top, width: b.width, height: b.height };
+}
+
+// The centre of a box, or the point at (dx, dy) from its top-left corner.
+export function pointIn(r, dx, dy) {
+  return dx === undefined ? { x: r.x + r.width / 2, y: r.y + r.height / 2 } : { x: r.x + dx, y: r.y + dy };
+}
+
 // The page in a browser, ready for input. `expectBox()` announces that the next action opens
 // the error box; any other box, script error or native dialog fails the test at once (the
 // browser is closed, and `run` reports why).
 export class Window {
-  static async open({ url = pathToFileURL(PAGE).href } = {}) {
+  // `device`: the screen emulated (Playwright's context options: viewport, deviceScaleFactor,
+  // isMobile, hasTouch); a desktop's 640 x 480 otherwise.
+  static async open({ url = pathToFileURL(PAGE).href, device = {} } = {}) {
     const w = new Window();
     w.context = await (await browser()).newContext({
       viewport: { width: 640, height: 480 },
       deviceScaleFactor: 1,
+      ...device,
     });
     await w.context.grantPermissions(['clipboard-read', 'clipboard-write']);
     w.page = await w.context.newPage();
@@ -168,18 +182,34 @@ export class Window {
     await this.page.keyboard.press(key);
   }
 
-  // The centre of a control's box, or a point at (dx, dy) from its top-left corner.
   async pointOf(name, dx, dy) {
-    const r = await this.page.evaluate((n) => {
-      const b = document.getElementById(n).getBoundingClientRect();
-      return { x: b.left, y: b.top, width: b.width, height: b.height };
-    }, name);
-    return dx === undefined ? { x: r.x + r.width / 2, y: r.y + r.height / 2 } : { x: r.x + dx, y: r.y + dy };
+    return pointIn(await this.page.evaluate(boxOfControl, name), dx, dy);
   }
 
   async click(name, dx, dy) {
     const p = await this.pointOf(name, dx, dy);
     await this.page.mouse.click(p.x, p.y);
+  }
+
+  async dblclick(name, dx, dy) {
+    const p = await this.pointOf(name, dx, dy);
+    await this.page.mouse.dblclick(p.x, p.y);
+  }
+
+  evaluate(fn, arg) {
+    return this.page.evaluate(fn, arg);
+  }
+
+  visible(name) {
+    return this.page.isVisible(`#${name}`);
+  }
+
+  attribute(name, attribute) {
+    return this.page.getAttribute(`#${name}`, attribute);
+  }
+
+  boxesSeen() {
+    return this.boxes.length;
   }
 
   async focused() {

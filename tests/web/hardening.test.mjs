@@ -13,8 +13,9 @@ async function setClipboard(w, text) {
 }
 
 // Pastes over the field's whole text with the paste chord, then moves the focus to `control`
-// with the mouse before the chord's keys are released: the field sees no key release, so its
-// mark stays as it was (as after a paste from the context menu).
+// with the mouse before the chord's keys are released: the paste came while a key was down in
+// the field, which leaves it to that key's release, and the release never comes to the field;
+// so its mark stays as it was.
 async function pasteWithoutRelease(w, field, text, control) {
   await setClipboard(w, text);
   await w.click(field);

@@ -2,6 +2,7 @@
 import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeBrowser, Window, APPLICATION_TITLE, WINDOW_CAPTION } from './fixture.mjs';
+import { ENGINE_CASES } from './cases.mjs';
 
 after(closeBrowser);
 
@@ -35,61 +36,11 @@ test('start state', T, () =>
   }),
 );
 
-test("road of one keystroke: '0.012' and '100', then one more '0'", T, () =>
+test('a letter of another keyboard layout is refused', T, () =>
   Window.run(async (w) => {
-    await w.type('0.012\n100');
-    assert.equal(await w.results(), '1.20|1613.8');
-    await w.type('0');
-    assert.equal(await w.value('Edit4'), '1000');
-    assert.equal(await w.results(), '1.20|161.4');
-  }),
-);
-
-test('the key filter in the page', T, () =>
-  Window.run(async (w) => {
-    await w.type('12,5,.'); // a comma is a point; a second point is refused
-    assert.equal(await w.value('Edit2'), '12.5');
-    await w.type('aE +'); // letters, blank, plus: refused
+    await w.type('12');
     await w.keyboard.type('й');
-    assert.equal(await w.value('Edit2'), '12.5');
-    await w.press('ArrowLeft');
-    await w.press('ArrowLeft');
-    await w.type('-'); // the sign goes in front, the caret stays before the point
-    assert.equal(await w.value('Edit2'), '-12.5');
-    assert.deepEqual(await w.selection('Edit2'), [3, 3]);
-    await w.type('-');
-    assert.equal(await w.value('Edit2'), '12.5');
-    assert.deepEqual(await w.selection('Edit2'), [2, 2]);
-    // A digit over a selection replaces it; Backspace over a selection deletes just that.
-    await w.press('End');
-    await w.press('Shift+ArrowLeft');
-    await w.press('Shift+ArrowLeft');
-    await w.type('7');
-    assert.equal(await w.value('Edit2'), '127');
-    await w.press('Shift+ArrowLeft');
-    await w.press('Backspace');
     assert.equal(await w.value('Edit2'), '12');
-    // Delete deletes forward as in any field; Escape and Enter type nothing.
-    await w.press('Home');
-    await w.press('Delete');
-    assert.equal(await w.value('Edit2'), '2');
-    await w.press('Escape');
-    assert.equal(await w.value('Edit2'), '2');
-    // The minus key in a C4 field whose whole text is selected leaves '-'; pressed again, the
-    // field is empty.
-    await w.press('Control+A');
-    await w.type('-');
-    assert.equal(await w.value('Edit2'), '-');
-    await w.type('-');
-    assert.equal(await w.value('Edit2'), '');
-    // The minus key is refused in an R3 field, and deletes its selection.
-    await w.press('Enter');
-    assert.equal(await w.focused(), 'Edit4');
-    await w.type('75-');
-    assert.equal(await w.value('Edit4'), '75');
-    await w.press('Shift+ArrowLeft');
-    await w.type('-');
-    assert.equal(await w.value('Edit4'), '7');
   }),
 );
 
@@ -139,48 +90,6 @@ test('undo and redo in a field, each change in turn; the results follow the key 
     await w.press('Control+Z');
     assert.equal(await w.value('Edit2'), '0.');
     assert.equal(await w.value('Edit4'), '1005');
-  }),
-);
-
-test('Enter navigation with the two-phase mode off: Edit2 and Edit4 in turn, text selected', T, () =>
-  Window.run(async (w) => {
-    await w.type('5\n7\n');
-    assert.equal(await w.focused(), 'Edit2');
-    assert.deepEqual(await w.selection('Edit2'), [0, 1]);
-    await w.press('Enter');
-    assert.equal(await w.focused(), 'Edit4');
-    assert.deepEqual(await w.selection('Edit4'), [0, 1]);
-    await w.type('9'); // the next digit replaces the old reading
-    assert.equal(await w.value('Edit4'), '9');
-  }),
-);
-
-test('Enter navigation with the two-phase mode on: Edit2, Edit4, Edit1, Edit3, Edit2', T, () =>
-  Window.run(async (w) => {
-    await w.click('CheckBox2', 8, 8);
-    assert.equal(await w.checked('CheckBox2'), true);
-    assert.equal(await w.page.isVisible('#GroupBox2'), true);
-    for (const name of ['Label1', 'Label3'])
-      assert.equal(await w.page.getAttribute(`#${name}`, 'aria-disabled'), null);
-    assert.equal(await w.results(), ' | ');
-    await w.click('Edit2');
-    await w.type('0.01\n161.3781\n0.03\n');
-    assert.equal(await w.focused(), 'Edit3');
-    assert.equal(await w.results(), ' | ');
-    await w.type('53.7927');
-    assert.equal(await w.results(), '2.50|2000.0');
-    await w.press('Enter');
-    assert.equal(await w.focused(), 'Edit2');
-    assert.deepEqual(await w.selection('Edit2'), [0, 4]);
-    // Switched off: the 180-degree group hides with its readings and the results blank;
-    // readiness follows the single-phase mode, so a Co click shows its results.
-    await w.click('CheckBox2', 8, 8);
-    assert.equal(await w.page.isVisible('#GroupBox2'), false);
-    assert.equal(await w.results(), ' | ');
-    assert.equal(await w.value('Edit1'), '0.03');
-    assert.equal(await w.value('Edit3'), '53.7927');
-    await w.click('RadioButton4', 8, 8);
-    assert.equal(await w.results(), '1.00|980.5');
   }),
 );
 
@@ -319,29 +228,5 @@ test('a key release counts only in the field that received the press', T, () =>
   }),
 );
 
-test('an overflow opens the error box once; Enter closes it and it does not reopen', T, () =>
-  Window.run(async (w) => {
-    await w.type('2' + '0'.repeat(37));
-    w.expectBox();
-    await w.type('0'); // 2e38 is beyond the stored range
-    await w.waitForBoxes(1);
-    assert.equal((await w.lastBox()).caption, APPLICATION_TITLE);
-    assert.equal((await w.lastBox()).text, 'Floating point overflow.');
-    assert.equal(await w.page.locator('#ErrorBox button').count(), 1);
-    assert.equal(await w.page.textContent('#ErrorBoxOk'), 'OK');
-    assert.equal(await w.page.getAttribute('#ErrorBox svg.stop', 'aria-label'), 'Error');
-    // While the box is open the window takes no input.
-    await w.click('RadioButton4', 8, 8);
-    assert.equal(await w.checked('RadioButton4'), false);
-    await w.closeBoxWithEnter();
-    assert.equal(await w.focused(), 'Edit2');
-    assert.equal(await w.results(), ' | ');
-    // The window goes on: back within range the field's release is quiet, and a good reading
-    // computes.
-    await w.press('Backspace');
-    await w.press('Control+A');
-    await w.type('0.5\n100');
-    assert.equal(await w.results(), '50.00|1613.8');
-    assert.equal(w.boxes.length, 1);
-  }),
-);
+// The cases Firefox and WebKit run too.
+for (const [name, body] of ENGINE_CASES) test(name, T, () => Window.run(body));
