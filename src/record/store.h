@@ -1,0 +1,57 @@
+// The record as a face shows it: the rows in the order they were added, the context the next
+// row takes, the operator's actions on them (add, edit, delete, undo a delete) and each action's
+// outcome. Every action goes to the journal first; a row that could not be written stays in the
+// record, marked not saved, and is exported like any other.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "record/journal.h"
+#include "record/record.h"
+
+namespace tgdelta::record {
+
+class Store {
+ public:
+  explicit Store(Journal journal);
+
+  // Reads the journal (at most once; later calls pick up what other windows appended). Returns
+  // the damage found, for the operator, empty when the journal was intact.
+  std::vector<Damage> Open();
+  // The refusal of the journal (another format or version), empty when it is ours.
+  const std::string& Refused() const { return refused_; }
+
+  // Rows that are not deleted, oldest first.
+  const std::vector<Row>& Rows() const { return rows_; }
+
+  // The context the next added row takes; kept until changed.
+  const Context& NextContext() const { return next_; }
+  void SetNextContext(const Context& context) { next_ = context; }
+
+  // Adds the measurement as a new row with the next context, now. Returns an empty string when
+  // it is on disk, else the message of the failure (the row is then kept, not saved).
+  std::string Add(const Measurement& measurement);
+  // Changes a row's context and assessment (never its measurement).
+  std::string Edit(const std::string& id, const Context& context, const Assessment& assessment);
+  // Deletes rows; `UndoDelete` brings back the rows of the last delete not yet undone.
+  std::string Delete(const std::vector<std::string>& ids);
+  bool CanUndoDelete() const { return !undo_.empty(); }
+  std::string UndoDelete();
+
+  // Picks up the changes other windows appended to the journal since the last look.
+  void Refresh();
+
+ private:
+  Journal journal_;
+  std::string refused_;
+  bool opened_ = false;
+  std::int64_t offset_ = 0;
+  Context next_;
+  std::vector<Row> rows_;
+  std::vector<Row> deleted_;  // kept so that a delete can be undone
+  std::vector<std::vector<std::string>> undo_;
+};
+
+}  // namespace tgdelta::record
