@@ -33,7 +33,10 @@ struct LoadResult {
   // The file is of another format or version: nothing in it was read, and nothing may be
   // appended to it (the message says which).
   std::string refused;
+  // The file could not be read (the system's reason, naming the file): nothing was read.
+  std::string error;
   std::int64_t endOffset = 0;  // where the next `LoadFrom` continues
+  std::int64_t endLine = 0;    // the lines before `endOffset`, for the next `LoadFrom`
 };
 
 class Journal {
@@ -47,8 +50,9 @@ class Journal {
 
   // Reads the whole journal; a missing file is an empty record. Creates nothing.
   LoadResult Load() const;
-  // Reads what was appended from `offset` on (another window's changes).
-  LoadResult LoadFrom(std::int64_t offset) const;
+  // Reads what was appended from `offset` on (another window's changes); `line` is the number of
+  // lines before it (`endLine` of the last load), so that damage is reported at its line.
+  LoadResult LoadFrom(std::int64_t offset, std::int64_t line = 0) const;
 
   // Appends one change durably: the folder and the file are created at the first change; the
   // line is written under an exclusive lock, flushed and synced (and the folder synced when the
@@ -56,6 +60,8 @@ class Journal {
   // the operator naming the file and the reason ("No space left on device",
   // "Permission denied"...). Nothing half-written is ever left as an intact line.
   std::string Append(const Change& change);
+  // Appends several changes at once, all or none of them acknowledged together.
+  std::string AppendAll(const std::vector<Change>& changes);
 
  private:
   std::string path_;

@@ -4,8 +4,11 @@
 // record, marked not saved, and is exported like any other.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "record/journal.h"
@@ -40,18 +43,34 @@ class Store {
   bool CanUndoDelete() const { return !undo_.empty(); }
   std::string UndoDelete();
 
-  // Picks up the changes other windows appended to the journal since the last look.
-  void Refresh();
+  // Picks up the changes other windows appended to the journal since the last look; returns
+  // the damage found in them (not reported before).
+  std::vector<Damage> Refresh();
 
  private:
+  std::vector<Damage> Load();
+  void Apply(std::vector<Change>& changes);
+  Row* Find(const std::string& id);
+  void Remember(const std::string& id) { order_.emplace(id, nextOrder_++); }
+  std::int64_t OrderOf(const Row& row) const { return order_.at(row.id); }
+  std::vector<Damage> Unreported(std::vector<Damage> damage);
+
   Journal journal_;
   std::string refused_;
   bool opened_ = false;
   std::int64_t offset_ = 0;
+  std::int64_t line_ = 0;
   Context next_;
-  std::vector<Row> rows_;
+  std::vector<Row> rows_;     // in the order of `order_`
   std::vector<Row> deleted_;  // kept so that a delete can be undone
   std::vector<std::vector<std::string>> undo_;
+  // Every row id known, deleted or not, with its place in the order the rows were added.
+  std::unordered_map<std::string, std::int64_t> order_;
+  std::int64_t nextOrder_ = 0;
+  // Rows whose addition could not be written: their later changes stay in this window too.
+  std::unordered_set<std::string> unwritten_;
+  std::vector<Damage> pending_;                // found by a load that had no one to tell yet
+  std::unordered_set<std::int64_t> reported_;  // offsets of the damage already reported
 };
 
 }  // namespace tgdelta::record
