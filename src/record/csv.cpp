@@ -1,0 +1,335 @@
+#include "record/csv.h"
+
+#include <array>
+
+#include "record/decimal.h"
+
+namespace tgdelta::record {
+
+namespace {
+
+// The columns, in their order. A figure column holds numbers where the operator typed one; the
+// derived ones say so in their names.
+constexpr std::array<std::string_view, 24> kColumns = {"No.",
+                                                       "Date and time",
+                                                       "Object",
+                                                       "Connection",
+                                                       "Test voltage kV",
+                                                       "Temperature °C",
+                                                       "Humidity %",
+                                                       "Note",
+                                                       "Mode",
+                                                       "Co pF",
+                                                       "R4 Ω",
+                                                       "C4 0° µF",
+                                                       "R3 0° Ω",
+                                                       "C4 180° µF",
+                                                       "R3 180° Ω",
+                                                       "tg δ %",
+                                                       "Cx pF",
+                                                       "Cref pF",
+                                                       "ΔC % (derived)",
+                                                       "k",
+                                                       "k table",
+                                                       "tg δ at 20 °C % (derived)",
+                                                       "tg δ limit %",
+                                                       "Verdict (derived)"};
+
+enum Column {
+  kNumber,
+  kWhen,
+  kObject,
+  kConnection,
+  kVoltage,
+  kTemperature,
+  kHumidity,
+  kNote,
+  kMode,
+  kCo,
+  kR4,
+  kC4Zero,
+  kR3Zero,
+  kC4Inverted,
+  kR3Inverted,
+  kTg,
+  kCx,
+  kCref,
+  kDeltaC,
+  kK,
+  kKTable,
+  kTg20,
+  kLimit,
+  kVerdict
+};
+
+constexpr std::string_view kOnePhase = "one phase";
+constexpr std::string_view kTwoPhase = "two-phase";
+
+bool IsFigureColumn(int column) {
+  switch (column) {
+    case kNumber:
+    case kVoltage:
+    case kTemperature:
+    case kHumidity:
+    case kCo:
+    case kR4:
+    case kC4Zero:
+    case kR3Zero:
+    case kC4Inverted:
+    case kR3Inverted:
+    case kTg:
+    case kCx:
+    case kCref:
+    case kDeltaC:
+    case kK:
+    case kTg20:
+    case kLimit:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A text a spreadsheet could take for a formula gets an apostrophe in front; so does one that
+// begins with an apostrophe, so that reading it back drops exactly the one added.
+std::string Guarded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 1);
+  if (!text.empty() && std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos)
+    out.push_back('\'');
+  out.append(text);
+  return out;
+}
+
+std::string Unguarded(std::string_view text) {
+  if (!text.empty() && text.front() == '\'') text.remove_prefix(1);
+  return std::string(text);
+}
+
+// A figure: a number as the dialect writes it (its decimal separator swapped), anything else as
+// text.
+std::string ExportedFigure(std::string_view text, char decimal) {
+  const std::string_view figure = Trimmed(text);
+  if (!ParseDecimal(figure)) return Guarded(text);
+  std::string out(figure);
+  for (char& c : out) {
+    if (c == '.' || c == ',') c = decimal;
+  }
+  return out;
+}
+
+std::string ImportedFigure(std::string_view text) {
+  if (!ParseDecimal(text)) return Unguarded(text);
+  std::string out(text);
+  for (char& c : out) {
+    if (c == ',') c = '.';
+  }
+  return out;
+}
+
+void AppendField(std::string& out, std::string_view field, char separator) {
+  if (field.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+std::array<std::string, 24> CellsOf(const Row& row, int number) {
+  const Context& c = row.context;
+  const Measurement& m = row.measurement;
+  const Assessment& a = row.assessment;
+  const Derived derived = Derive(row);
+  return {std::to_string(number),
+          row.when,
+          c.object,
+          c.connection,
+          c.voltage,
+          c.temperature,
+          c.humidity,
+          c.note,
+          std::string(m.twoPhase ? kTwoPhase : kOnePhase),
+          m.co50_7 ? "50.7" : "49.71",
+          m.r4_3183 ? "3183" : "318.3",
+          m.readings[0],
+          m.readings[1],
+          m.readings[2],
+          m.readings[3],
+          m.tg,
+          m.cx,
+          a.cref,
+          derived.deltaC,
+          a.k,
+          a.kTable,
+          derived.tg20,
+          a.limit,
+          derived.verdict};
+}
+
+// RFC 4180 records: the fields of each and the line it starts on.
+struct Record {
+  std::vector<std::string> fields;
+  int line = 0;
+};
+
+std::vector<Record> ReadRecords(std::string_view text, char separator, std::string& error) {
+  std::vector<Record> records;
+  std::size_t i = 0;
+  int line = 1;
+  while (i < text.size()) {
+    Record record;
+    record.line = line;
+    std::string field;
+    for (;;) {
+      if (i < text.size() && text[i] == '"') {
+        const int opened = line;
+        ++i;
+        for (;;) {
+          if (i >= text.size()) {
+            error = "line " + std::to_string(opened) + ": a quoted field is not closed";
+            return {};
+          }
+          if (text[i] == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+              field += '"';
+              i += 2;
+              continue;
+            }
+            ++i;
+            break;
+          }
+          if (text[i] == '\n') ++line;
+          field += text[i++];
+        }
+      }
+      while (i < text.size() && text[i] != separator && text[i] != '\n' &&
+             !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+        field += text[i++];
+      record.fields.push_back(std::move(field));
+      field.clear();
+      if (i < text.size() && text[i] == separator) {
+        ++i;
+        continue;
+      }
+      if (i < text.size() && text[i] == '\r') ++i;
+      if (i < text.size() && text[i] == '\n') {
+        ++i;
+        ++line;
+      }
+      break;
+    }
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+}  // namespace
+
+std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect) {
+  return ExportCsv(rows, dialect, {});
+}
+
+std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
+                      const std::vector<int>& numbers) {
+  const char separator = dialect == CsvDialect::DecimalPoint ? ',' : ';';
+  const char decimal = dialect == CsvDialect::DecimalPoint ? '.' : ',';
+  std::string out = "\xEF\xBB\xBF";
+  for (std::size_t column = 0; column < kColumns.size(); ++column) {
+    if (column != 0) out += separator;
+    AppendField(out, kColumns[column], separator);
+  }
+  out += "\r\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int number = i < numbers.size() ? numbers[i] : static_cast<int>(i) + 1;
+    const std::array<std::string, 24> cells = CellsOf(rows[i], number);
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+      if (column != 0) out += separator;
+      const int c = static_cast<int>(column);
+      AppendField(out,
+                  IsFigureColumn(c)             ? ExportedFigure(cells[column], decimal)
+                  : c == kMode || c == kVerdict ? cells[column]
+                                                : Guarded(cells[column]),
+                  separator);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+CsvImport ImportCsv(const std::string& text) {
+  CsvImport result;
+  std::string_view data = text;
+  if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);
+  const std::string_view start = data.substr(0, kColumns[0].size() + 1);
+  char separator = 0;
+  if (start == std::string(kColumns[0]) + ",") {
+    separator = ',';
+  } else if (start == std::string(kColumns[0]) + ";") {
+    separator = ';';
+    result.dialect = CsvDialect::DecimalComma;
+  } else {
+    result.error = "not a record export of tgdelta (its first line is not the header)";
+    return result;
+  }
+  std::vector<Record> records = ReadRecords(data, separator, result.error);
+  if (!result.error.empty()) return result;
+  const std::vector<std::string>& header = records.front().fields;
+  if (!std::equal(header.begin(), header.end(), kColumns.begin(), kColumns.end())) {
+    result.error = "not a record export of tgdelta (its header has other columns)";
+    return result;
+  }
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    Record& record = records[r];
+    std::vector<std::string>& cells = record.fields;
+    if (cells.size() == 1 && cells[0].empty()) continue;  // a blank line
+    const std::string where = "line " + std::to_string(record.line) + ": ";
+    if (cells.size() != kColumns.size()) {
+      result.error = where + std::to_string(cells.size()) + " fields, " +
+                     std::to_string(kColumns.size()) + " expected";
+      return result;
+    }
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+      const int c = static_cast<int>(column);
+      if (IsFigureColumn(c)) {
+        cells[column] = ImportedFigure(cells[column]);
+      } else if (c != kMode && c != kVerdict) {
+        cells[column] = Unguarded(cells[column]);
+      }
+    }
+    Row row;
+    row.when = cells[kWhen];
+    row.context = {cells[kObject],      cells[kConnection], cells[kVoltage],
+                   cells[kTemperature], cells[kHumidity],   cells[kNote]};
+    Measurement& m = row.measurement;
+    if ((cells[kMode] != kOnePhase && cells[kMode] != kTwoPhase) ||
+        (cells[kCo] != "50.7" && cells[kCo] != "49.71") ||
+        (cells[kR4] != "3183" && cells[kR4] != "318.3")) {
+      result.error = where + "an unknown mode, Co or R4";
+      return result;
+    }
+    m.twoPhase = cells[kMode] == kTwoPhase;
+    m.co50_7 = cells[kCo] == "50.7";
+    m.r4_3183 = cells[kR4] == "3183";
+    m.readings = {cells[kC4Zero], cells[kR3Zero], cells[kC4Inverted], cells[kR3Inverted]};
+    m.tg = cells[kTg];
+    m.cx = cells[kCx];
+    row.assessment = {cells[kCref], cells[kK], cells[kKTable], cells[kLimit]};
+    result.rows.push_back(std::move(row));
+    result.lines.push_back(record.line);
+    result.numbers.push_back(cells[kNumber]);
+  }
+  return result;
+}
+
+}  // namespace tgdelta::record

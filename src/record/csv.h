@@ -1,0 +1,34 @@
+// The record as a spreadsheet file: CSV (RFC 4180), UTF-8 with a byte order mark, one row a
+// measurement, the readings and results exactly as the window showed them and the derived
+// figures beside them. Two dialects, so that every figure opens as a number in a spreadsheet of
+// either kind of locale: fields separated by commas with a decimal point, or by semicolons with
+// a decimal comma (Russian and most European locales).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "record/record.h"
+
+namespace tgdelta::record {
+
+enum class CsvDialect { DecimalPoint, DecimalComma };
+
+// The whole file. The No. column numbers the rows 1, 2, 3...; or, given, as the window numbers
+// them (`numbers` holds one number a row).
+std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect);
+std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
+                      const std::vector<int>& numbers);
+
+// A file read back: its rows (context, measurement, assessment; ids and `saved` not kept), or
+// the reason it is not a record export.
+struct CsvImport {
+  std::vector<Row> rows;
+  std::vector<int> lines;            // the first line number in the file of each row
+  std::vector<std::string> numbers;  // the No. column of each row
+  CsvDialect dialect = CsvDialect::DecimalPoint;
+  std::string error;  // empty when read
+};
+CsvImport ImportCsv(const std::string& text);
+
+}  // namespace tgdelta::record
