@@ -84,11 +84,14 @@ class TForm1 : public form::FormView {
   void Wire();
   void PlaceFieldsAfterTheirLabels();
   void FocusControl(HWND control);
+  // Places every control and makes every font for `dpi`.
+  void LayOut(int dpi);
   void UpdateScrollBars();
   void Scroll(int bar, WPARAM request);
 
   HWND handle_ = nullptr;
-  std::vector<HFONT> fonts_;
+  int dpi_ = 96;                 // the DPI the window is laid out for
+  std::map<char, HFONT> fonts_;  // by the description's font id
   std::vector<std::unique_ptr<TControl>> owned_;
   std::map<std::string, TControl*, std::less<>> controls_;  // by component Name
   HWND focused_ = nullptr;  // the control that gets the focus back when the window is activated

@@ -396,10 +396,19 @@ void TStaticText::CreateToolTip() {
 
 TStaticText::~TStaticText() {
   if (tip_ && IsWindow(tip_)) DestroyWindow(tip_);
-  if (measure_) {
-    SelectObject(measure_, unselected_);
-    DeleteDC(measure_);
-  }
+  ForgetMeasure();
+}
+
+void TStaticText::ForgetMeasure() {
+  if (!measure_) return;
+  SelectObject(measure_, unselected_);
+  DeleteDC(measure_);
+  measure_ = nullptr;
+}
+
+void TStaticText::FontChanged() {
+  ForgetMeasure();
+  if (!caption_.empty()) UpdateToolTip();
 }
 
 LRESULT TStaticText::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -447,8 +456,8 @@ std::wstring TStaticText::Figure() const {
 void TStaticText::UpdateToolTip() {
   // Too wide: the caption, in the box's font, is wider than the inside of the box. The box's
   // own memory device context with its font, and the width inside its frame, are made at the
-  // first figure (the box keeps its font and size from its creation): making them is a round
-  // trip to the window server under wine, and this runs for every new figure.
+  // first figure and again only when the box gets another font (FontChanged): making them is a
+  // round trip to the window server under wine, and this runs for every new figure.
   if (!measure_) {
     measure_ = CreateCompatibleDC(nullptr);
     unselected_ =

@@ -157,6 +157,8 @@ class TStaticText : public TControl {
   // The box's tooltip as its tooltip control holds it: the whole figure while the box is too
   // narrow for it (the box then ends it in an ellipsis), else empty (no tooltip shows).
   std::wstring ToolTipText() const;
+  // The box got another font or size (the window's DPI changed): its figure is measured again.
+  void FontChanged();
 
  protected:
   // The context menu offers Copy of the whole figure; the mouse is passed on to the tooltip.
@@ -165,6 +167,7 @@ class TStaticText : public TControl {
  private:
   void CreateToolTip();
   void UpdateToolTip();
+  void ForgetMeasure();
   std::string caption_;
   HWND tip_ = nullptr;
   std::wstring tipText_;
