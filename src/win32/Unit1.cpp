@@ -20,6 +20,7 @@ constexpr wchar_t kClassName[] = L"TForm1";
 constexpr DWORD kStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr int kScrollLine = 8;
+constexpr UINT kAnnounceResults = WM_APP + 2;
 
 // The description's places, sizes and font heights are pixels at 96 dots per inch; the window
 // shows them at the DPI of its monitor.
@@ -81,13 +82,13 @@ RECT BoundsOf(const form::Control& c, HFONT font, int dpi) {
     const SIZE size = TLabel::CaptionSize(std::string(c.caption), font);
     return {left, top, left + size.cx, top + size.cy};
   }
-  // The initial state of the description, as the window's styles.
   return {left, top, left + Scaled(c.width, dpi), top + Scaled(c.height, dpi)};
 }
 
 std::unique_ptr<TControl> CreateControl(const form::Control& c, HWND parent, int id, HFONT font,
                                         int dpi) {
   const RECT bounds = BoundsOf(c, font, dpi);
+  // The initial state of the description, as the window's styles.
   const DWORD state =
       (c.visible ? WS_VISIBLE : 0) | (c.enabled ? 0 : WS_DISABLED) | (c.tabStop ? WS_TABSTOP : 0);
   const Placement place{parent, id, bounds, state};
@@ -124,13 +125,13 @@ TForm1::TForm1(HWND owner) {
                             window.top, outer.cx, outer.cy, owner, nullptr,
                             GetModuleHandleW(nullptr), this);
   if (!handle_) throw std::runtime_error("the window cannot be created");
-
   if (const int shown = WindowDpi(handle_); shown != dpi_) {
     dpi_ = shown;
     outer = OuterSize(Scaled(window.clientWidth, dpi_), Scaled(window.clientHeight, dpi_), dpi_);
     SetWindowPos(handle_, nullptr, 0, 0, outer.cx, outer.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+
   // The controls in the order of creation, each on its parent: the window ("Form1") or a group
   // box created before it.
   int id = kFirstControlId;
@@ -143,6 +144,7 @@ TForm1::TForm1(HWND owner) {
     SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     const form::Colour& colour = c.font->colour;
     control->SetTextColour(RGB(colour.red, colour.green, colour.blue), colour.systemWindowText);
+    control->SetAccessibleTexts(c.accessibleName, c.accessibleDescription);
     // The initial checks raise no OnClick (only the operator's do).
     if (c.checked) SendMessageW(h, BM_SETCHECK, BST_CHECKED, 0);
     controls_.emplace(std::string(c.name), control.get());
@@ -343,6 +345,9 @@ LRESULT TForm1::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       UpdateScrollBars();
       break;
+    case kAnnounceResults:
+      AnnounceResults();
+      return 0;
     case WM_DPICHANGED: {
       // Moved to a monitor of another DPI (or its scaling changed): the window takes the place
       // the system suggests, laid out for the new DPI.
@@ -514,11 +519,37 @@ void TForm1::FocusField(EditField& target) {
 }
 
 void TForm1::SetStaticText1(const std::string& text) {
-  StaticText1->SetCaption(text);
+  if (StaticText1->SetCaption(text)) ResultsChanged();
 }
 
 void TForm1::SetStaticText2(const std::string& text) {
-  StaticText2->SetCaption(text);
+  if (StaticText2->SetCaption(text)) ResultsChanged();
+}
+
+// ---- Screen readers ----------------------------------------------------------------------
+
+void TForm1::ResultsChanged() {
+  if (announcing_ || !handle_) return;
+  announcing_ = PostMessageW(handle_, kAnnounceResults, 0, 0) != 0;
+}
+
+void TForm1::AnnounceResults() {
+  announcing_ = false;
+  const std::wstring tanDelta = StaticText1->Figure();
+  const std::wstring cx = StaticText2->Figure();
+  const std::wstring speech = tanDelta.empty() || cx.empty()
+                                  ? std::wstring()
+                                  : L"tg \u03B4 " + tanDelta + L" %, Cx " + cx + L" pF";
+  if (speech == told_) return;
+  told_ = speech;
+  // One control at a time carries the results: the one that has the focus when they change.
+  HWND focus = GetFocus();
+  TControl* focused = focus && IsChild(handle_, focus) ? TControl::FromHandle(focus) : nullptr;
+  if (described_ && described_ != focused) described_->SetAnnouncement(L"");
+  described_ = focused;
+  if (!focused) return;
+  focused->SetAnnouncement(speech);
+  if (!speech.empty()) Announce(focused->Handle(), speech);
 }
 
 }  // namespace tgdelta::win32

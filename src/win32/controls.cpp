@@ -96,6 +96,24 @@ void TControl::SetTextColour(COLORREF colour, bool system) {
   systemColour_ = system;
 }
 
+void TControl::SetAccessibleTexts(std::string_view name, std::string_view description) {
+  accessibleName_ = ToWide(name);
+  accessibleDescription_ = ToWide(description);
+}
+
+bool TControl::AccessibleName(std::wstring& name) const {
+  if (accessibleName_.empty()) return false;
+  name = accessibleName_;
+  return true;
+}
+
+bool TControl::AccessibleDescription(std::wstring& description) const {
+  const std::wstring& own = announcement_.empty() ? accessibleDescription_ : announcement_;
+  if (own.empty()) return false;
+  description = own;
+  return true;
+}
+
 TControl* TControl::FromHandle(HWND window) {
   if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return nullptr;
   auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -141,6 +159,13 @@ LRESULT TControl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK TControl::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TControl* control = FromHandle(window);
   if (!control) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_GETOBJECT) {
+    // The control's accessible object: the standard one with the control's own texts.
+    const LRESULT object = AccessibleObject(window, wParam, lParam, [](HWND w) {
+      return static_cast<const AccessibleTexts*>(FromHandle(w));
+    });
+    if (object) return object;
+  }
   if (message == WM_NCDESTROY) {
     const WNDPROC original = control->original_;
     control->Detach();
@@ -435,11 +460,17 @@ LRESULT TStaticText::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void TStaticText::SetCaption(const std::string& text) {
-  if (text == caption_) return;
+bool TStaticText::SetCaption(const std::string& text) {
+  if (text == caption_) return false;
   caption_ = text;
   SetWindowTextW(Handle(), ToWide(text).c_str());
   UpdateToolTip();
+  return true;
+}
+
+bool TStaticText::AccessibleName(std::wstring& name) const {
+  name = Figure();
+  return true;
 }
 
 std::string TStaticText::Caption() const {
