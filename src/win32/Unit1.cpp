@@ -20,7 +20,6 @@ constexpr wchar_t kClassName[] = L"TForm1";
 constexpr DWORD kStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr int kScrollLine = 8;
-constexpr UINT kAnnounceResults = WM_APP + 2;
 
 // The description's places, sizes and font heights are pixels at 96 dots per inch; the window
 // shows them at the DPI of its monitor.
@@ -345,9 +344,6 @@ LRESULT TForm1::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       UpdateScrollBars();
       break;
-    case kAnnounceResults:
-      AnnounceResults();
-      return 0;
     case WM_DPICHANGED: {
       // Moved to a monitor of another DPI (or its scaling changed): the window takes the place
       // the system suggests, laid out for the new DPI.
@@ -518,23 +514,21 @@ void TForm1::FocusField(EditField& target) {
   if (auto* edit = dynamic_cast<TEdit*>(&target)) FocusControl(edit->Handle());
 }
 
+// The results are set as a pair, tg delta first: the pair is told once both are shown.
 void TForm1::SetStaticText1(const std::string& text) {
-  if (StaticText1->SetCaption(text)) ResultsChanged();
+  if (StaticText1->SetCaption(text)) resultsChanged_ = true;
 }
 
 void TForm1::SetStaticText2(const std::string& text) {
-  if (StaticText2->SetCaption(text)) ResultsChanged();
+  if (StaticText2->SetCaption(text)) resultsChanged_ = true;
+  if (!resultsChanged_) return;
+  resultsChanged_ = false;
+  AnnounceResults();
 }
 
 // ---- Screen readers ----------------------------------------------------------------------
 
-void TForm1::ResultsChanged() {
-  if (announcing_ || !handle_) return;
-  announcing_ = PostMessageW(handle_, kAnnounceResults, 0, 0) != 0;
-}
-
 void TForm1::AnnounceResults() {
-  announcing_ = false;
   const std::wstring tanDelta = StaticText1->Figure();
   const std::wstring cx = StaticText2->Figure();
   const std::wstring speech = tanDelta.empty() || cx.empty()
@@ -543,8 +537,7 @@ void TForm1::AnnounceResults() {
   if (speech == told_) return;
   told_ = speech;
   // One control at a time carries the results: the one that has the focus when they change.
-  HWND focus = GetFocus();
-  TControl* focused = focus && IsChild(handle_, focus) ? TControl::FromHandle(focus) : nullptr;
+  TControl* focused = TControl::Focused();
   if (described_ && described_ != focused) described_->SetAnnouncement(L"");
   described_ = focused;
   if (!focused) return;

@@ -87,9 +87,7 @@ class TForm1 : public form::FormView {
   // Places every control and makes every font for `dpi`.
   void LayOut(int dpi);
   void UpdateScrollBars();
-  // A result box changed: the new pair of results is told to a screen reader once both boxes
-  // show it, after the handler that changed them.
-  void ResultsChanged();
+  // Tells a screen reader the pair of results the boxes show, when it is new.
   void AnnounceResults();
   void Scroll(int bar, WPARAM request);
 
@@ -98,10 +96,10 @@ class TForm1 : public form::FormView {
   std::map<char, HFONT> fonts_;  // by the description's font id
   std::vector<std::unique_ptr<TControl>> owned_;
   std::map<std::string, TControl*, std::less<>> controls_;  // by component Name
-  HWND focused_ = nullptr;   // the control that gets the focus back when the window is activated
-  POINT scrolled_{0, 0};     // how far the client area is scrolled
-  bool announcing_ = false;  // an announcement of the results is on its way
-  std::wstring told_;        // the results last told ("" while blank)
+  HWND focused_ = nullptr;  // the control that gets the focus back when the window is activated
+  POINT scrolled_{0, 0};    // how far the client area is scrolled
+  bool resultsChanged_ = false;    // tg delta changed, Cx not set yet
+  std::wstring told_;              // the results last told ("" while blank)
   TControl* described_ = nullptr;  // the control whose description tells them
 };
 

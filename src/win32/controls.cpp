@@ -62,6 +62,14 @@ std::wstring WindowText(HWND window) {
 
 // ---- TControl ----------------------------------------------------------------------------
 
+namespace {
+TControl* g_focused = nullptr;
+}  // namespace
+
+TControl* TControl::Focused() {
+  return g_focused;
+}
+
 TControl::~TControl() {
   if (handle_) {
     HWND window = handle_;
@@ -71,6 +79,7 @@ TControl::~TControl() {
 }
 
 void TControl::Detach() {
+  if (g_focused == this) g_focused = nullptr;
   SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
   SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
   handle_ = nullptr;
@@ -159,6 +168,8 @@ LRESULT TControl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK TControl::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TControl* control = FromHandle(window);
   if (!control) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_SETFOCUS) g_focused = control;
+  if (message == WM_KILLFOCUS && g_focused == control) g_focused = nullptr;
   if (message == WM_GETOBJECT) {
     // The control's accessible object: the standard one with the control's own texts.
     const LRESULT object = AccessibleObject(window, wParam, lParam, [](HWND w) {

@@ -72,6 +72,9 @@ class TControl : public AccessibleTexts {
 
   // The control behind a window handle, or nullptr.
   static TControl* FromHandle(HWND window);
+  // The control that has the keyboard focus, or nullptr (kept as the controls get and lose it:
+  // asking the system is a round trip to the window server under wine).
+  static TControl* Focused();
 
   // Messages a parent receives about a child control (WM_COMMAND, WM_CTLCOLOR...): handled
   // for the child that sent them. Returns false for messages that are none of these.
