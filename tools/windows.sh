@@ -48,9 +48,7 @@ for arch in x86_64 i686; do
   cp "$tree"/install/bin/*.exe "$stage/"
   window=0
   if [ -f "$stage/tgdelta.exe" ]; then window=1; fi
-  sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" \
-    -e "$([ $window = 1 ] && echo 's/^@window //' || echo '/^@window/d')" \
-    -e 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
+  sh packaging/windows/pack_readme.sh "$version" "$arch" $window "$stage/README.txt"
   sed -e 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
   zip=$PWD/build/tgdelta-windows-$arch.zip
   rm -f "$zip"

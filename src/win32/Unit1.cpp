@@ -21,21 +21,72 @@ constexpr DWORD kStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr int kScrollLine = 8;
 
-// "MS Sans Serif" at its pixel height (a negative height asks for the character height).
-HFONT CreateFontOf(const form::Font& f) {
-  return CreateFontW(-f.pixelHeight, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, FALSE, FALSE,
-                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, ToWide(f.face).c_str());
+// The description's places, sizes and font heights are pixels at 96 dots per inch; the window
+// shows them at the DPI of its monitor.
+constexpr int kDesignDpi = 96;
+
+int Scaled(int pixels, int dpi) {
+  return MulDiv(pixels, dpi, kDesignDpi);
 }
 
-std::unique_ptr<TControl> CreateControl(const form::Control& c, HWND parent, int id, HFONT font) {
-  RECT bounds{c.left, c.top, c.left + c.width, c.top + c.height};
+// The functions of display scaling that not every Windows has (Windows 10 1607 and later), and
+// whose absence leaves the window at the system's DPI.
+template <typename Function>
+Function User32Function(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+// The DPI a new window gets: the system's.
+int SystemDpi() {
+  static const auto forSystem = User32Function<UINT(WINAPI*)()>("GetDpiForSystem");
+  if (forSystem) return static_cast<int>(forSystem());
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kDesignDpi;
+}
+
+// The DPI of the monitor a window is shown on.
+int WindowDpi(HWND window) {
+  static const auto forWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  const int dpi = forWindow ? static_cast<int>(forWindow(window)) : 0;
+  return dpi > 0 ? dpi : SystemDpi();
+}
+
+// The outer size of the window whose client area is `client` at `dpi`.
+SIZE OuterSize(int clientWidth, int clientHeight, int dpi) {
+  static const auto forDpi =
+      User32Function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  RECT outer{0, 0, clientWidth, clientHeight};
+  if (!forDpi || !forDpi(&outer, kStyle, FALSE, 0, static_cast<UINT>(dpi)))
+    AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+// "MS Sans Serif" at its pixel height at `dpi` (a negative height asks for the character
+// height).
+HFONT CreateFontOf(const form::Font& f, int dpi) {
+  return CreateFontW(-Scaled(f.pixelHeight, dpi), 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic,
+                     FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, ToWide(f.face).c_str());
+}
+
+// A control's place on its parent at `dpi`: the description's, scaled; a label takes the size
+// of its caption in its font.
+RECT BoundsOf(const form::Control& c, HFONT font, int dpi) {
+  const int left = Scaled(c.left, dpi);
+  const int top = Scaled(c.top, dpi);
   if (c.autoSize) {
-    // A label takes the size of its caption.
     const SIZE size = TLabel::CaptionSize(std::string(c.caption), font);
-    bounds.right = c.left + size.cx;
-    bounds.bottom = c.top + size.cy;
+    return {left, top, left + size.cx, top + size.cy};
   }
+  return {left, top, left + Scaled(c.width, dpi), top + Scaled(c.height, dpi)};
+}
+
+std::unique_ptr<TControl> CreateControl(const form::Control& c, HWND parent, int id, HFONT font,
+                                        int dpi) {
+  const RECT bounds = BoundsOf(c, font, dpi);
   // The initial state of the description, as the window's styles.
   const DWORD state =
       (c.visible ? WS_VISIBLE : 0) | (c.enabled ? 0 : WS_DISABLED) | (c.tabStop ? WS_TABSTOP : 0);
@@ -65,30 +116,34 @@ TForm1::TForm1(HWND owner) {
   const form::Window& window = form::MainWindow();
   if (!RegisterWindowClass(kClassName, WindowProc))
     throw std::runtime_error("the window class cannot be registered");
-  // The outer size is the client area the controls are placed on plus the system's frame.
-  RECT outer{0, 0, window.clientWidth, window.clientHeight};
-  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  // The outer size is the client area the controls are placed on plus the system's frame, at
+  // the DPI the window starts with; on a monitor of another DPI it is laid out again for that.
+  dpi_ = SystemDpi();
+  SIZE outer = OuterSize(Scaled(window.clientWidth, dpi_), Scaled(window.clientHeight, dpi_), dpi_);
   handle_ = CreateWindowExW(0, kClassName, ToWide(window.caption).c_str(), kStyle, window.left,
-                            window.top, outer.right - outer.left, outer.bottom - outer.top, owner,
-                            nullptr, GetModuleHandleW(nullptr), this);
+                            window.top, outer.cx, outer.cy, owner, nullptr,
+                            GetModuleHandleW(nullptr), this);
   if (!handle_) throw std::runtime_error("the window cannot be created");
+  if (const int shown = WindowDpi(handle_); shown != dpi_) {
+    dpi_ = shown;
+    outer = OuterSize(Scaled(window.clientWidth, dpi_), Scaled(window.clientHeight, dpi_), dpi_);
+    SetWindowPos(handle_, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 
   // The controls in the order of creation, each on its parent: the window ("Form1") or a group
   // box created before it.
-  std::map<char, HFONT> fonts;
   int id = kFirstControlId;
   for (const form::Control& c : form::Controls()) {
     HWND parent = c.parent == window.name ? handle_ : Control(c.parent)->Handle();
-    HFONT& font = fonts[c.font->id];
-    if (!font) {
-      font = CreateFontOf(*c.font);
-      fonts_.push_back(font);
-    }
-    std::unique_ptr<TControl> control = CreateControl(c, parent, id++, font);
+    HFONT& font = fonts_[c.font->id];
+    if (!font) font = CreateFontOf(*c.font, dpi_);
+    std::unique_ptr<TControl> control = CreateControl(c, parent, id++, font, dpi_);
     HWND h = control->Handle();
     SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     const form::Colour& colour = c.font->colour;
     control->SetTextColour(RGB(colour.red, colour.green, colour.blue), colour.systemWindowText);
+    control->SetAccessibleTexts(c.accessibleName, c.accessibleDescription);
     // The initial checks raise no OnClick (only the operator's do).
     if (c.checked) SendMessageW(h, BM_SETCHECK, BST_CHECKED, 0);
     controls_.emplace(std::string(c.name), control.get());
@@ -127,7 +182,30 @@ TForm1::TForm1(HWND owner) {
 TForm1::~TForm1() {
   if (handle_) DestroyWindow(handle_);
   owned_.clear();
-  for (HFONT font : fonts_) DeleteObject(font);
+  for (const auto& [id, font] : fonts_) DeleteObject(font);
+}
+
+void TForm1::LayOut(int dpi) {
+  dpi_ = dpi;
+  std::map<char, HFONT> fonts;
+  for (const form::Control& c : form::Controls()) {
+    HFONT& font = fonts[c.font->id];
+    if (!font) font = CreateFontOf(*c.font, dpi);
+    TControl* control = Control(c.name);
+    const RECT r = BoundsOf(c, font, dpi);
+    SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetWindowPos(control->Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  fonts_.swap(fonts);
+  for (const auto& [id, font] : fonts) DeleteObject(font);
+  // The result boxes measure their figures again in their new font.
+  StaticText1->FontChanged();
+  StaticText2->FontChanged();
+  // Laid out from the top left: nothing scrolled.
+  for (int bar : {SB_HORZ, SB_VERT}) SetScrollPos(handle_, bar, 0, FALSE);
+  scrolled_ = {0, 0};
+  InvalidateRect(handle_, nullptr, TRUE);
 }
 
 // A screen reader names a field by the label in front of it in the order of the windows: each
@@ -266,6 +344,17 @@ LRESULT TForm1::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       UpdateScrollBars();
       break;
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another DPI (or its scaling changed): the window takes the place
+      // the system suggests, laid out for the new DPI.
+      const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
+      LayOut(HIWORD(wParam));
+      SetWindowPos(handle_, nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      UpdateScrollBars();
+      return 0;
+    }
     case WM_HSCROLL:
       Scroll(SB_HORZ, wParam);
       return 0;
@@ -296,7 +385,7 @@ void TForm1::UpdateScrollBars() {
   const form::Window& window = form::MainWindow();
   RECT client;
   GetClientRect(handle_, &client);
-  const int extent[2] = {window.clientWidth, window.clientHeight};
+  const int extent[2] = {Scaled(window.clientWidth, dpi_), Scaled(window.clientHeight, dpi_)};
   // Where everything fits once the bars are gone, the bars go.
   const LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE);
   const int fullWidth = client.right + ((style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
@@ -328,10 +417,10 @@ void TForm1::Scroll(int bar, WPARAM request) {
   int position = info.nPos;
   switch (LOWORD(request)) {
     case SB_LINEUP:
-      position -= kScrollLine;
+      position -= Scaled(kScrollLine, dpi_);
       break;
     case SB_LINEDOWN:
-      position += kScrollLine;
+      position += Scaled(kScrollLine, dpi_);
       break;
     case SB_PAGEUP:
       position -= static_cast<int>(info.nPage);
@@ -425,12 +514,35 @@ void TForm1::FocusField(EditField& target) {
   if (auto* edit = dynamic_cast<TEdit*>(&target)) FocusControl(edit->Handle());
 }
 
+// The results are set as a pair, tg delta first: the pair is told once both are shown.
 void TForm1::SetStaticText1(const std::string& text) {
-  StaticText1->SetCaption(text);
+  if (StaticText1->SetCaption(text)) resultsChanged_ = true;
 }
 
 void TForm1::SetStaticText2(const std::string& text) {
-  StaticText2->SetCaption(text);
+  if (StaticText2->SetCaption(text)) resultsChanged_ = true;
+  if (!resultsChanged_) return;
+  resultsChanged_ = false;
+  AnnounceResults();
+}
+
+// ---- Screen readers ----------------------------------------------------------------------
+
+void TForm1::AnnounceResults() {
+  const std::wstring tanDelta = StaticText1->Figure();
+  const std::wstring cx = StaticText2->Figure();
+  const std::wstring speech = tanDelta.empty() || cx.empty()
+                                  ? std::wstring()
+                                  : L"tg \u03B4 " + tanDelta + L" %, Cx " + cx + L" pF";
+  if (speech == told_) return;
+  told_ = speech;
+  // One control at a time carries the results: the one that has the focus when they change.
+  TControl* focused = TControl::Focused();
+  if (described_ && described_ != focused) described_->SetAnnouncement(L"");
+  described_ = focused;
+  if (!focused) return;
+  focused->SetAnnouncement(speech);
+  if (!speech.empty()) Announce(focused->Handle(), speech);
 }
 
 }  // namespace tgdelta::win32

@@ -84,15 +84,23 @@ class TForm1 : public form::FormView {
   void Wire();
   void PlaceFieldsAfterTheirLabels();
   void FocusControl(HWND control);
+  // Places every control and makes every font for `dpi`.
+  void LayOut(int dpi);
   void UpdateScrollBars();
+  // Tells a screen reader the pair of results the boxes show, when it is new.
+  void AnnounceResults();
   void Scroll(int bar, WPARAM request);
 
   HWND handle_ = nullptr;
-  std::vector<HFONT> fonts_;
+  int dpi_ = 96;                 // the DPI the window is laid out for
+  std::map<char, HFONT> fonts_;  // by the description's font id
   std::vector<std::unique_ptr<TControl>> owned_;
   std::map<std::string, TControl*, std::less<>> controls_;  // by component Name
   HWND focused_ = nullptr;  // the control that gets the focus back when the window is activated
   POINT scrolled_{0, 0};    // how far the client area is scrolled
+  bool resultsChanged_ = false;    // tg delta changed, Cx not set yet
+  std::wstring told_;              // the results last told ("" while blank)
+  TControl* described_ = nullptr;  // the control whose description tells them
 };
 
 }  // namespace tgdelta::win32

@@ -62,6 +62,14 @@ std::wstring WindowText(HWND window) {
 
 // ---- TControl ----------------------------------------------------------------------------
 
+namespace {
+TControl* g_focused = nullptr;
+}  // namespace
+
+TControl* TControl::Focused() {
+  return g_focused;
+}
+
 TControl::~TControl() {
   if (handle_) {
     HWND window = handle_;
@@ -71,6 +79,7 @@ TControl::~TControl() {
 }
 
 void TControl::Detach() {
+  if (g_focused == this) g_focused = nullptr;
   SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
   SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
   handle_ = nullptr;
@@ -94,6 +103,24 @@ void TControl::Create(const wchar_t* windowClass, DWORD style, DWORD exStyle,
 void TControl::SetTextColour(COLORREF colour, bool system) {
   colour_ = colour;
   systemColour_ = system;
+}
+
+void TControl::SetAccessibleTexts(std::string_view name, std::string_view description) {
+  accessibleName_ = ToWide(name);
+  accessibleDescription_ = ToWide(description);
+}
+
+bool TControl::AccessibleName(std::wstring& name) const {
+  if (accessibleName_.empty()) return false;
+  name = accessibleName_;
+  return true;
+}
+
+bool TControl::AccessibleDescription(std::wstring& description) const {
+  const std::wstring& own = announcement_.empty() ? accessibleDescription_ : announcement_;
+  if (own.empty()) return false;
+  description = own;
+  return true;
 }
 
 TControl* TControl::FromHandle(HWND window) {
@@ -141,6 +168,15 @@ LRESULT TControl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK TControl::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TControl* control = FromHandle(window);
   if (!control) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_SETFOCUS) g_focused = control;
+  if (message == WM_KILLFOCUS && g_focused == control) g_focused = nullptr;
+  if (message == WM_GETOBJECT) {
+    // The control's accessible object: the standard one with the control's own texts.
+    const LRESULT object = AccessibleObject(window, wParam, lParam, [](HWND w) {
+      return static_cast<const AccessibleTexts*>(FromHandle(w));
+    });
+    if (object) return object;
+  }
   if (message == WM_NCDESTROY) {
     const WNDPROC original = control->original_;
     control->Detach();
@@ -396,10 +432,19 @@ void TStaticText::CreateToolTip() {
 
 TStaticText::~TStaticText() {
   if (tip_ && IsWindow(tip_)) DestroyWindow(tip_);
-  if (measure_) {
-    SelectObject(measure_, unselected_);
-    DeleteDC(measure_);
-  }
+  ForgetMeasure();
+}
+
+void TStaticText::ForgetMeasure() {
+  if (!measure_) return;
+  SelectObject(measure_, unselected_);
+  DeleteDC(measure_);
+  measure_ = nullptr;
+}
+
+void TStaticText::FontChanged() {
+  ForgetMeasure();
+  if (!caption_.empty()) UpdateToolTip();
 }
 
 LRESULT TStaticText::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -426,11 +471,17 @@ LRESULT TStaticText::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void TStaticText::SetCaption(const std::string& text) {
-  if (text == caption_) return;
+bool TStaticText::SetCaption(const std::string& text) {
+  if (text == caption_) return false;
   caption_ = text;
   SetWindowTextW(Handle(), ToWide(text).c_str());
   UpdateToolTip();
+  return true;
+}
+
+bool TStaticText::AccessibleName(std::wstring& name) const {
+  name = Figure();
+  return true;
 }
 
 std::string TStaticText::Caption() const {
@@ -447,8 +498,8 @@ std::wstring TStaticText::Figure() const {
 void TStaticText::UpdateToolTip() {
   // Too wide: the caption, in the box's font, is wider than the inside of the box. The box's
   // own memory device context with its font, and the width inside its frame, are made at the
-  // first figure (the box keeps its font and size from its creation): making them is a round
-  // trip to the window server under wine, and this runs for every new figure.
+  // first figure and again only when the box gets another font (FontChanged): making them is a
+  // round trip to the window server under wine, and this runs for every new figure.
   if (!measure_) {
     measure_ = CreateCompatibleDC(nullptr);
     unselected_ =

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "entry/field.h"
+#include "win32/accessibility.h"
 
 namespace tgdelta::win32 {
 
@@ -47,7 +48,7 @@ struct Placement {
   DWORD state;
 };
 
-class TControl {
+class TControl : public AccessibleTexts {
  public:
   explicit TControl(std::string name) : name_(std::move(name)) {}
   virtual ~TControl();
@@ -62,8 +63,18 @@ class TControl {
   // The text colour: a fixed colour, or the system's window text colour.
   void SetTextColour(COLORREF colour, bool system);
 
+  // What a screen reader says of the control: its name and description (UTF-8; empty: the
+  // standard object's), and an announcement that stands for the description while it is set.
+  void SetAccessibleTexts(std::string_view name, std::string_view description);
+  void SetAnnouncement(const std::wstring& speech) { announcement_ = speech; }
+  bool AccessibleName(std::wstring& name) const override;
+  bool AccessibleDescription(std::wstring& description) const override;
+
   // The control behind a window handle, or nullptr.
   static TControl* FromHandle(HWND window);
+  // The control that has the keyboard focus, or nullptr (kept as the controls get and lose it:
+  // asking the system is a round trip to the window server under wine).
+  static TControl* Focused();
 
   // Messages a parent receives about a child control (WM_COMMAND, WM_CTLCOLOR...): handled
   // for the child that sent them. Returns false for messages that are none of these.
@@ -89,6 +100,9 @@ class TControl {
   WNDPROC original_ = nullptr;
   COLORREF colour_ = 0;
   bool systemColour_ = true;
+  std::wstring accessibleName_;
+  std::wstring accessibleDescription_;
+  std::wstring announcement_;
 };
 
 class TEdit;
@@ -149,14 +163,19 @@ class TStaticText : public TControl {
  public:
   TStaticText(const std::string& name, const Placement& place);
   ~TStaticText() override;
-  // Only the program writes the box's text: it keeps a copy, and writes only a change.
-  void SetCaption(const std::string& text);
+  // Only the program writes the box's text: it keeps a copy, and writes only a change. Returns
+  // whether the text changed.
+  bool SetCaption(const std::string& text);
   std::string Caption() const;
   // The figure without the padding before it: what Copy takes.
   std::wstring Figure() const;
   // The box's tooltip as its tooltip control holds it: the whole figure while the box is too
   // narrow for it (the box then ends it in an ellipsis), else empty (no tooltip shows).
   std::wstring ToolTipText() const;
+  // A screen reader hears the box as its figure.
+  bool AccessibleName(std::wstring& name) const override;
+  // The box got another font or size (the window's DPI changed): its figure is measured again.
+  void FontChanged();
 
  protected:
   // The context menu offers Copy of the whole figure; the mouse is passed on to the tooltip.
@@ -165,6 +184,7 @@ class TStaticText : public TControl {
  private:
   void CreateToolTip();
   void UpdateToolTip();
+  void ForgetMeasure();
   std::string caption_;
   HWND tip_ = nullptr;
   std::wstring tipText_;

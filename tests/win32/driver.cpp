@@ -11,6 +11,7 @@ namespace tgdelta::win32test {
 
 std::wstring Paths::program;
 std::wstring Paths::calc;
+std::wstring Paths::hook;
 
 namespace {
 

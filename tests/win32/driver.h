@@ -20,10 +20,12 @@ struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The paths of tgdelta.exe and tgdelta-calc.exe, from the command line.
+// The paths of tgdelta.exe, tgdelta-calc.exe and the event hook's library, from the command
+// line.
 struct Paths {
   static std::wstring program;
   static std::wstring calc;
+  static std::wstring hook;
 };
 
 enum Modifiers : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };

@@ -7,6 +7,7 @@
 
 #include "driver.h"
 #include "form/description.h"
+#include "layout_check.h"
 #include "win32/Unit1.h"
 #include "win32/control_ids.h"
 
@@ -194,6 +195,46 @@ TEST_F(Form, ResultBoxTooltipGivesTheFigureTooWideForTheBox) {
     form_->SetStaticText2(c.caption);
     EXPECT_EQ(form_->StaticText2->ToolTipText(), c.tooltip);
     EXPECT_EQ(form_->StaticText2->Caption(), c.caption);
+  }
+}
+
+// Moved to a monitor of another DPI: the window takes the suggested place and lays out every
+// control and font for the new DPI; a result box measures its figure in its new font.
+TEST_F(Form, LaidOutAgainOnAMonitorOfAnotherDpi) {
+  HWND main = form_->Handle();
+  const auto control = [&](std::string_view name) { return Control(name); };
+  const std::vector<std::string> at96 = win32test::LayoutFaults(96, control, true);
+  EXPECT_TRUE(at96.empty()) << at96.front();
+  form_->SetStaticText2("161.4");
+  for (const int dpi : {120, 144, 192, 96}) {
+    SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+    const SIZE outer = win32test::ExpectedOuterSize(main, dpi);
+    RECT suggested{40, 30, 40 + outer.cx, 30 + outer.cy};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT shown;
+    GetWindowRect(main, &shown);
+    EXPECT_TRUE(EqualRect(&shown, &suggested));
+    for (const std::string& fault : win32test::LayoutFaults(dpi, control, true))
+      ADD_FAILURE() << fault;
+    // The longest row of digits the box shows whole, measured in the box's font: it has no
+    // tooltip; one digit more has.
+    HWND box = Control("StaticText2");
+    RECT inside;
+    GetClientRect(box, &inside);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    std::string digits;
+    for (SIZE size{};; digits += static_cast<char>('0' + digits.size() % 10)) {
+      const std::wstring text = ToWide(digits + "0");
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      if (size.cx > inside.right) break;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    form_->SetStaticText2(digits);
+    EXPECT_EQ(form_->StaticText2->ToolTipText(), L"");
+    form_->SetStaticText2(digits + "0");
+    EXPECT_EQ(form_->StaticText2->ToolTipText(), ToWide(digits + "0"));
   }
 }
 

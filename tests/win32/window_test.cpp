@@ -9,6 +9,7 @@
 #include "calc/phase.h"
 #include "driver.h"
 #include "form/description.h"
+#include "layout_check.h"
 #include "test_readings.h"
 
 namespace tgdelta::win32test {
@@ -44,22 +45,6 @@ void TypeReadings(Program& p, std::string_view c4, std::string_view r3) {
   p.Type(c4);
   p.Key(VK_RETURN);
   p.Type(r3);
-}
-
-// The width a caption text takes in the system's caption font.
-int CaptionWidth(const std::wstring& caption) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  HDC dc = GetDC(nullptr);
-  HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-  SelectObject(dc, old);
-  DeleteObject(font);
-  ReleaseDC(nullptr, dc);
-  return size.cx;
 }
 
 // A point inside a group box that no control of it covers.

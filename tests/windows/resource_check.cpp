@@ -1,6 +1,6 @@
-// Reads a program's resources the way Windows does and prints them: the icon group's entries,
-// the fixed and the text version information, and the pixels of the 32x32 icon as Windows
-// draws them (RRGGBB, or ------ where the icon is clear).
+// Reads a program's resources the way Windows does and prints them: the fixed and the text
+// version information, the icon group's entries, and for each size of the icon its pixels as
+// Windows loads them (RRGGBBAA, AA the opacity).
 //
 //   resource_check PROGRAM.exe
 #include <windows.h>
@@ -91,29 +91,25 @@ std::vector<DWORD> Pixels(HBITMAP bitmap, int size) {
   return pixels;
 }
 
-bool PrintIconPixels(HMODULE module) {
-  constexpr int kSize = 32;
+bool PrintIconPixels(HMODULE module, int size) {
   HICON icon = static_cast<HICON>(
-      LoadImageW(module, MAKEINTRESOURCEW(TGDELTA_ICON), IMAGE_ICON, kSize, kSize, 0));
+      LoadImageW(module, MAKEINTRESOURCEW(TGDELTA_ICON), IMAGE_ICON, size, size, 0));
   if (icon == nullptr) return false;
   ICONINFO info{};
   if (!GetIconInfo(icon, &info)) return false;
-  const std::vector<DWORD> colour = Pixels(info.hbmColor, kSize);
-  const std::vector<DWORD> mask = Pixels(info.hbmMask, kSize);
+  const std::vector<DWORD> colour = Pixels(info.hbmColor, size);
   DeleteObject(info.hbmColor);
   DeleteObject(info.hbmMask);
   DestroyIcon(icon);
-  if (colour.empty() || mask.empty()) return false;
-  for (int y = 0; y < kSize; ++y) {
+  if (colour.empty()) return false;
+  std::printf("size %d\n", size);
+  for (int y = 0; y < size; ++y) {
     std::string row;
-    for (int x = 0; x < kSize; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * kSize + x;
-      char text[8];
-      if ((mask[i] & 0xFFFFFF) != 0) {
-        std::snprintf(text, sizeof text, "------");
-      } else {
-        std::snprintf(text, sizeof text, "%06lX", static_cast<unsigned long>(colour[i] & 0xFFFFFF));
-      }
+    for (int x = 0; x < size; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * size + x;
+      char text[12];
+      std::snprintf(text, sizeof text, "%08lX",
+                    static_cast<unsigned long>((colour[i] & 0xFFFFFF) << 8 | colour[i] >> 24));
       if (x > 0) row += ' ';
       row += text;
     }
@@ -138,9 +134,15 @@ int main() {
   }
   HMODULE module =
       LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  if (module == nullptr || !PrintIconGroup(module) || !PrintIconPixels(module)) {
+  if (module == nullptr || !PrintIconGroup(module)) {
     std::printf("no icon\n");
     return 1;
+  }
+  for (int size : {16, 24, 32, 48, 256}) {
+    if (!PrintIconPixels(module, size)) {
+      std::printf("no icon of %d pixels\n", size);
+      return 1;
+    }
   }
   FreeLibrary(module);
   return 0;

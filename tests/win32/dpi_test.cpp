@@ -1,0 +1,175 @@
+// tgdelta.exe at the display scalings operators use (96, 120, 144 and 192 DPI, as wine's
+// HKCU\Control Panel\Desktop\LogPixels sets them before the program starts): the window laid out
+// from its description scaled by DPI/96, the keyboard's road to the results and the error box at
+// 144 DPI, and the DPI awareness the executable's manifest declares.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver.h"
+#include "form/description.h"
+#include "layout_check.h"
+
+namespace tgdelta::win32test {
+namespace {
+
+// The display scaling for the programs started while it lives; the one before afterwards.
+class LogPixels {
+ public:
+  explicit LogPixels(DWORD dpi) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr) != ERROR_SUCCESS)
+      throw Failure("the desktop settings cannot be opened");
+    DWORD size = sizeof before_;
+    had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&before_),
+                            &size) == ERROR_SUCCESS;
+    Set(dpi);
+  }
+  ~LogPixels() {
+    if (had_)
+      Set(before_);
+    else
+      RegDeleteValueW(key_, L"LogPixels");
+    RegCloseKey(key_);
+  }
+  LogPixels(const LogPixels&) = delete;
+  LogPixels& operator=(const LogPixels&) = delete;
+
+ private:
+  void Set(DWORD dpi) {
+    RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                   sizeof dpi);
+  }
+  HKEY key_ = nullptr;
+  DWORD before_ = 96;
+  bool had_ = false;
+};
+
+// This thread sees the program's windows in the program's own pixels, not those of a program
+// that knows no DPI (which the system would scale).
+class PixelExact {
+ public:
+  PixelExact() {
+    using SetContext = HANDLE(WINAPI*)(HANDLE);
+    set_ = reinterpret_cast<SetContext>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+    if (set_) before_ = set_(reinterpret_cast<HANDLE>(-4));  // per-monitor aware, v2
+  }
+  ~PixelExact() {
+    if (set_ && before_) set_(before_);
+  }
+  PixelExact(const PixelExact&) = delete;
+  PixelExact& operator=(const PixelExact&) = delete;
+
+ private:
+  HANDLE(WINAPI* set_)(HANDLE) = nullptr;
+  HANDLE before_ = nullptr;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+TEST(Dpi, LayoutFollowsTheDisplayScaling) {
+  const PixelExact exact;
+  for (const int dpi : {96, 120, 144, 192}) {
+    SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+    const LogPixels scaling(static_cast<DWORD>(dpi));
+    Program p;
+    const std::vector<std::string> faults = LayoutFaults(
+        dpi, [&](std::string_view name) { return p.Control(name); }, false);
+    EXPECT_TRUE(faults.empty()) << Joined(faults);
+    const form::Window& window = form::MainWindow();
+    RECT client;
+    GetClientRect(p.Main(), &client);
+    EXPECT_EQ(client.right, Scaled(window.clientWidth, dpi));
+    EXPECT_EQ(client.bottom, Scaled(window.clientHeight, dpi));
+    RECT outer;
+    GetWindowRect(p.Main(), &outer);
+    EXPECT_EQ(outer.left, window.left);
+    EXPECT_EQ(outer.top, window.top);
+    const SIZE expected = ExpectedOuterSize(p.Main(), dpi);
+    EXPECT_EQ(outer.right - outer.left, expected.cx);
+    EXPECT_EQ(outer.bottom - outer.top, expected.cy);
+    EXPECT_FALSE(GetWindowLongPtrW(p.Main(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL));
+  }
+}
+
+TEST(Dpi, KeystrokesAndTheErrorBoxAt144) {
+  const PixelExact exact;
+  const LogPixels scaling(144);
+  Program p;
+  EXPECT_EQ(p.Focused(), "Edit2");
+  p.Type("0.012");
+  EXPECT_EQ(p.Results(), " | ");
+  p.Key(VK_RETURN);
+  EXPECT_EQ(p.Focused(), "Edit4");
+  p.Type("1000");
+  EXPECT_EQ(p.Results(), "1.20|161.4");
+  // The choices are clicked where they are drawn now.
+  p.Click("RadioButton2", Scaled(6, 144), Scaled(8, 144));
+  EXPECT_TRUE(p.Checked("RadioButton2"));
+  p.Click("RadioButton1", Scaled(6, 144), Scaled(8, 144));
+  EXPECT_EQ(p.Results(), "1.20|161.4");
+
+  // A zero pasted through the context menu keeps the field's mark: the next choice divides by
+  // the zero R3.
+  Program::SetClipboard(L"0");
+  p.Click("Edit4", Scaled(20, 144), Scaled(10, 144));
+  p.Key('A', kCtrl);
+  p.Click("Edit4", Scaled(20, 144), Scaled(10, 144), true);
+  p.Type("p");
+  ASSERT_EQ(p.Text("Edit4"), "0");
+  const ErrorBox box = p.BoxAfter([&] { p.Click("RadioButton4", Scaled(6, 144), Scaled(8, 144)); });
+  EXPECT_EQ(box.text, "Floating point division by zero.");
+  EXPECT_EQ(box.owner, p.Main());
+  RECT window;
+  GetWindowRect(p.Main(), &window);
+  EXPECT_NEAR((box.rect.left + box.rect.right) / 2, (window.left + window.right) / 2, 2);
+  EXPECT_NEAR((box.rect.top + box.rect.bottom) / 2, (window.top + window.bottom) / 2, 2);
+  EXPECT_GE(box.rect.right - box.rect.left, CaptionWidth(Wide(box.caption), 144));
+  EXPECT_LT(box.rect.right - box.rect.left, window.right - window.left);
+  EXPECT_TRUE(IsWindowEnabled(p.Main()));
+  EXPECT_EQ(p.Focused(), "RadioButton4");
+}
+
+// The settings of the manifest built into tgdelta.exe, as the system reads them when it starts
+// the program.
+std::wstring ManifestSetting(const wchar_t* schema, const wchar_t* name) {
+  ACTCTXW context{};
+  context.cbSize = sizeof context;
+  context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  context.lpSource = Paths::program.c_str();
+  context.lpResourceName = MAKEINTRESOURCEW(1);
+  HANDLE handle = CreateActCtxW(&context);
+  if (handle == INVALID_HANDLE_VALUE) return L"(no manifest)";
+  wchar_t value[64] = {};
+  SIZE_T written = 0;
+  const BOOL read = QueryActCtxSettingsW(0, handle, schema, name, value, 64, &written);
+  ReleaseActCtx(handle);
+  return read ? value : L"(not set)";
+}
+
+TEST(Dpi, TheManifestDeclaresPerMonitorAwarenessWithTheSystemAwareFallback) {
+  EXPECT_EQ(
+      ManifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+      L"PerMonitorV2");
+  EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+            L"true");
+  // And the window runs so.
+  Program p;
+  using Context = HANDLE(WINAPI*)(HWND);
+  using Awareness = int(WINAPI*)(HANDLE);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  const auto context = reinterpret_cast<Context>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
+  const auto awareness = reinterpret_cast<Awareness>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+  ASSERT_TRUE(context && awareness);
+  EXPECT_EQ(awareness(context(p.Main())), 2);  // per monitor
+}
+
+}  // namespace
+}  // namespace tgdelta::win32test
