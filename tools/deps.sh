@@ -14,6 +14,9 @@ $SUDO apt-get install -y --no-install-recommends \
   dbus-daemon dbus-bin at-spi2-core orca speech-dispatcher openbox xdotool procps \
   g++-aarch64-linux-gnu qemu-user-static emscripten chromium python3-fonttools python3-brotli \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
+# The record's CSV export is opened in LibreOffice Calc, headless, in an English and a Russian
+# locale.
+$SUDO apt-get install -y --no-install-recommends libreoffice-calc-nogui
 # 32-bit Windows programs run under Debian's i386 wine. Only where the kernel runs 32-bit
 # programs: elsewhere the 32-bit loader cannot start, and Debian's wine command, which prefers
 # it when installed, would then fail for 64-bit programs too.

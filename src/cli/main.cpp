@@ -2,10 +2,12 @@
 //
 //   tgdelta-calc [OPTIONS] C4 R3 [C4_180 R3_180]
 //   tgdelta-calc [OPTIONS] --batch
+//   tgdelta-calc --check-record FILE
 //
 // One output line per measurement: "TG<TAB>CX" (with --raw also the stored bytes of both), or
 // "error<TAB>MESSAGE". Exit status 0: all computed; 1: at least one error line; 2: usage error,
-// or the measurements could not be read or the results not written.
+// or the measurements could not be read or the results not written. --check-record: 0 every row
+// of the record agrees, 1 a figure differs or the journal is damaged, 2 the file is unreadable.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "calc/errors.h"
 #include "calc/extended.h"
 #include "calc/phase.h"
+#include "cli/audit.h"
 #include "cli/batch.h"
 #include "cli/platform.h"
 
@@ -37,6 +40,7 @@ constexpr const char* kHelp =
     "SYNOPSIS\n"
     "    tgdelta-calc [OPTIONS] C4 R3 [C4_180 R3_180]\n"
     "    tgdelta-calc [OPTIONS] --batch\n"
+    "    tgdelta-calc --check-record FILE\n"
     "\n"
     "DESCRIPTION\n"
     "    Computes tg delta in percent and Cx in picofarads exactly as the tgdelta window does.\n"
@@ -55,6 +59,15 @@ constexpr const char* kHelp =
     "                       12 hex digits each: TG<TAB>CX<TAB>TGHEX<TAB>CXHEX\n"
     "    --batch            read one measurement a line from standard input, its 2 or 4\n"
     "                       readings separated by TAB\n"
+    "    --check-record FILE\n"
+    "                       audit a measurement record: FILE is the record's journal or a CSV\n"
+    "                       file exported from it. Every row's tg delta and Cx are computed\n"
+    "                       again from its readings, mode, Co and R4, and each figure that\n"
+    "                       differs from the one the row holds is printed as a line\n"
+    "                       \"row N: tg δ expected 1.20 found 1.21\" (N as the record\n"
+    "                       window numbers the rows: the No. column of a CSV file), then\n"
+    "                       \"N rows checked, all agree\" or how many differ. Damaged lines\n"
+    "                       of a journal are reported and skipped\n"
     "    --                 end of options: every further argument is a reading\n"
     "    -h, --help         print this help and exit\n"
     "    --version          print the version and exit\n"
@@ -67,6 +80,9 @@ constexpr const char* kHelp =
     "    1  at least one measurement gave an error line\n"
     "    2  the command line itself was wrong, the measurements could not be read or the\n"
     "       results could not be written (a message on standard error says which)\n"
+    "\n"
+    "    With --check-record: 0 every row agrees; 1 at least one figure differs or the\n"
+    "    journal has damaged lines; 2 the file cannot be read or is not a record.\n"
     "\n"
     "    A reader that stops reading early (as \"| head -1\" does) ends tgdelta-calc without\n"
     "    a message.\n"
@@ -106,6 +122,8 @@ int main(int argc, char** argv) {
   bool batch = false;
   std::vector<std::string> readings;
   bool optionsEnded = false;
+  bool choicesGiven = false;  // --co, --r4 or --raw
+  const std::string* recordFile = nullptr;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (optionsEnded || !(arg.starts_with("--") || arg == "-h")) {
@@ -120,11 +138,16 @@ int main(int argc, char** argv) {
       return WriteResults("tgdelta-calc " TGDELTA_VERSION "\n");
     } else if (arg == "--raw") {
       options.raw = true;
+      choicesGiven = true;
+    } else if (arg == "--check-record") {
+      if (i + 1 >= args.size()) return UsageError("--check-record needs a file");
+      recordFile = &args[++i];
     } else if (arg == "--batch") {
       batch = true;
     } else if (arg == "--co" || arg == "--r4") {
       if (i + 1 >= args.size()) return UsageError(std::string(arg) + " needs a value");
       const std::string_view value = args[++i];
+      choicesGiven = true;
       if (arg == "--co") {
         if (value != "50.7" && value != "49.71")
           return UsageError("--co takes 50.7 or 49.71, not \"" + std::string(value) + "\"");
@@ -137,6 +160,18 @@ int main(int argc, char** argv) {
     } else {
       return UsageError("unknown option \"" + std::string(arg) + "\"");
     }
+  }
+
+  if (recordFile != nullptr) {
+    if (batch || !readings.empty() || choicesGiven)
+      return UsageError("--check-record takes the readings and choices from the record alone");
+    const tgdelta::AuditResult audit = tgdelta::CheckRecord(*recordFile);
+    if (audit.status == 2) {
+      std::fprintf(stderr, "tgdelta-calc: %s\n", audit.error.c_str());
+      return 2;
+    }
+    const int status = WriteResults(audit.report);
+    return status != 0 ? status : audit.status;
   }
 
   tgdelta::CalcState state;

@@ -31,6 +31,10 @@ std::uint32_t Crc32(std::string_view bytes) {
   return crc ^ 0xFFFFFFFFu;
 }
 
+bool IsChecksum(std::string_view text) {
+  return text.size() == 8 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 void AppendEscaped(std::string& out, std::string_view field) {
   for (char c : field) {
     switch (c) {
@@ -85,39 +89,21 @@ bool Unescape(std::string_view field, std::string& out) {
 std::vector<std::string> FieldsOf(const Change& change) {
   const Row& row = change.row;
   const Context& c = row.context;
-  const Assessment& a = row.assessment;
   const Measurement& m = row.measurement;
-  switch (change.kind) {
-    case Change::Kind::Add:
-      return {row.id,
-              row.when,
-              c.object,
-              c.connection,
-              c.voltage,
-              c.temperature,
-              c.humidity,
-              c.note,
-              m.twoPhase ? "2" : "1",
-              m.co50_7 ? "50.7" : "49.71",
-              m.r4_3183 ? "3183" : "318.3",
-              m.readings[0],
-              m.readings[1],
-              m.readings[2],
-              m.readings[3],
-              m.tg,
-              m.cx,
-              a.cref,
-              a.k,
-              a.kTable,
-              a.limit};
-    case Change::Kind::Edit:
-      return {row.id, c.object, c.connection, c.voltage, c.temperature, c.humidity,
-              c.note, a.cref,   a.k,          a.kTable,  a.limit};
-    case Change::Kind::Delete:
-    case Change::Kind::Restore:
-      break;
+  const Assessment& a = row.assessment;
+  std::vector<std::string> fields = {row.id};
+  if (change.kind == Change::Kind::Delete || change.kind == Change::Kind::Restore) return fields;
+  if (change.kind == Change::Kind::Add) fields.push_back(row.when);
+  fields.insert(fields.end(),
+                {c.object, c.connection, c.voltage, c.temperature, c.humidity, c.note});
+  if (change.kind == Change::Kind::Add) {
+    fields.insert(fields.end(), {m.twoPhase ? "2" : "1", m.co50_7 ? "50.7" : "49.71",
+                                 m.r4_3183 ? "3183" : "318.3"});
+    fields.insert(fields.end(), m.readings.begin(), m.readings.end());
+    fields.insert(fields.end(), {m.tg, m.cx});
   }
-  return {row.id};
+  fields.insert(fields.end(), {a.cref, a.k, a.kTable, a.limit});
+  return fields;
 }
 
 char LetterOf(Change::Kind kind) {
@@ -161,8 +147,7 @@ std::string ParseLine(std::string_view line, Change& change) {
     return "the line has no checksum";
   const std::string_view body = line.substr(0, lastTab);
   const std::string_view sum = line.substr(lastTab + 1);
-  if (sum.find_first_not_of("0123456789abcdef") != std::string_view::npos)
-    return "the line has no checksum";
+  if (!IsChecksum(sum)) return "the line has no checksum";
   char expected[9];
   std::snprintf(expected, sizeof expected, "%08x", static_cast<unsigned>(Crc32(body)));
   if (sum != expected) return "checksum mismatch (the line was changed or written only in part)";
@@ -226,6 +211,43 @@ std::string ParseLine(std::string_view line, Change& change) {
   return {};
 }
 
+// The change or changes of one line of the file. A line that is not one intact change is
+// reported; an intact change glued to it (a line end changed into another byte, or a line cut
+// short with no line end after it) is kept.
+void ParseText(std::string_view text, std::int64_t line, std::int64_t offset, LoadResult& result) {
+  Change change;
+  const std::string reason = ParseLine(text, change);
+  if (reason.empty()) {
+    result.changes.push_back(std::move(change));
+    return;
+  }
+  std::uint32_t crc = 0xFFFFFFFFu;  // of the bytes before position t
+  for (std::size_t t = 0; t + 10 < text.size(); ++t) {
+    if (text[t] == '\t' && IsChecksum(text.substr(t + 1, 8))) {
+      char sum[9];
+      std::snprintf(sum, sizeof sum, "%08x", static_cast<unsigned>(crc ^ 0xFFFFFFFFu));
+      if (text.substr(t + 1, 8) == sum && ParseLine(text.substr(0, t + 9), change).empty()) {
+        result.changes.push_back(std::move(change));
+        result.damage.push_back({line, offset + static_cast<std::int64_t>(t + 9),
+                                 "a damaged line end (the change before it is kept)"});
+        ParseText(text.substr(t + 10), line, offset + static_cast<std::int64_t>(t + 10), result);
+        return;
+      }
+    }
+    crc = kCrcTable[(crc ^ static_cast<unsigned char>(text[t])) & 0xFF] ^ (crc >> 8);
+  }
+  // A line cut short and another written right after it: the intact change at its end is kept.
+  for (std::size_t p = 1; p + 1 < text.size(); ++p) {
+    if (text[p + 1] == '\t' && std::string_view("AEDR").find(text[p]) != std::string_view::npos &&
+        ParseLine(text.substr(p), change).empty()) {
+      result.damage.push_back({line, offset, reason});
+      result.changes.push_back(std::move(change));
+      return;
+    }
+  }
+  result.damage.push_back({line, offset, reason});
+}
+
 // Whether `bytes` is the start of a header that a crash cut short (nothing after it).
 bool IsCutHeader(std::string_view bytes) {
   const std::string full = std::string(kHeader) + '\n';
@@ -257,12 +279,7 @@ void ParseLines(std::string_view data, std::int64_t base, std::int64_t line, Loa
     const std::string_view text = data.substr(start, lf - start);
     start = lf + 1;
     if (text.empty()) continue;  // the line end that closes a line cut short, or nothing
-    Change change;
-    if (std::string reason = ParseLine(text, change); !reason.empty()) {
-      result.damage.push_back({line, offset, std::move(reason)});
-      continue;
-    }
-    result.changes.push_back(std::move(change));
+    ParseText(text, line, offset, result);
   }
   result.endOffset = base + static_cast<std::int64_t>(data.size());
   result.endLine = line;

@@ -1,0 +1,131 @@
+// The record as a spreadsheet file: both dialects written exactly and read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "record/csv.h"
+#include "record_testing.h"
+
+namespace tgdelta::record {
+namespace {
+
+using testing::SampleRow;
+
+// A row as reading its export gives it back: no id, not saved, the result texts trimmed of the
+// boxes' blanks, every figure with a decimal point.
+Row AsImported(Row row) {
+  row.id.clear();
+  row.saved = false;
+  for (std::string* figure : {&row.measurement.tg, &row.measurement.cx}) {
+    figure->erase(0, figure->find_first_not_of(' '));
+  }
+  for (std::string* figure : {&row.context.voltage, &row.context.temperature, &row.context.humidity,
+                              &row.assessment.cref, &row.assessment.k, &row.assessment.limit}) {
+    if (IsOptionalNumber(*figure)) std::replace(figure->begin(), figure->end(), ',', '.');
+  }
+  return row;
+}
+
+std::vector<Row> AwkwardRows() {
+  std::vector<Row> rows;
+  for (int i = 0; i < 6; ++i) rows.push_back(SampleRow(i));
+  // Texts a spreadsheet would take for formulas, separators and quotes of both dialects, an
+  // exponent result and a result box's leading blank.
+  rows[1].context.object = "=HYPERLINK(\"http://x\";\"Т-1\")";
+  rows[1].context.connection = "+CHL";
+  rows[1].context.note = "-1; 2, \"три\"";
+  rows[2].context.object = "@SUM(A1)";
+  rows[2].context.note = "'=уже с апострофом";
+  rows[2].context.voltage = "около 10";
+  rows[3].context.connection = "\tC1";
+  rows[3].measurement.cx = " 1.3E+0036";
+  rows[3].measurement.tg = "-0.38";
+  rows[4].assessment.kTable = "ГОСТ; табл. 1, \"Б\"";
+  rows[4].context.humidity = "-";
+  rows[5].context = Context{};
+  rows[5].assessment = Assessment{};
+  return rows;
+}
+
+TEST(RecordCsv, RoundTripInBothDialects) {
+  const std::vector<Row> rows = AwkwardRows();
+  for (CsvDialect dialect : {CsvDialect::DecimalPoint, CsvDialect::DecimalComma}) {
+    SCOPED_TRACE(dialect == CsvDialect::DecimalPoint ? "decimal point" : "decimal comma");
+    const std::string csv = ExportCsv(rows, dialect);
+    const CsvImport back = ImportCsv(csv);
+    ASSERT_EQ(back.error, "");
+    EXPECT_EQ(back.dialect, dialect);
+    ASSERT_EQ(back.rows.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(back.rows[i], AsImported(rows[i])) << "row " << i + 1;
+      EXPECT_EQ(back.numbers[i], std::to_string(i + 1));
+    }
+    // Each row starts on the line after the previous one's line ends (the notes hold CR LF).
+    EXPECT_EQ(back.lines[0], 2);
+    EXPECT_EQ(back.lines[1], 4);
+  }
+}
+
+TEST(RecordCsv, ExactTextOfBothDialects) {
+  Row row;
+  row.when = "2026-12-15T19:33:24+03:00";
+  row.context = {"Т-1, ввод \"А\"", "CHL", "10", "20,5", "65", "=1+1"};
+  row.measurement.twoPhase = true;
+  row.measurement.co50_7 = false;
+  row.measurement.r4_3183 = false;
+  row.measurement.readings = {"0.012", "1000", "-0.5", "100"};
+  row.measurement.tg = "1.20";
+  row.measurement.cx = "161.4";
+  row.assessment = {"160", "1.25", "Табл. 2; масло", "1.5"};
+  const std::string header =
+      "No.{Date and time{Object{Connection{Test voltage kV{Temperature °C{Humidity %{Note{Mode{"
+      "Co pF{R4 Ω{C4 0° µF{R3 0° Ω{C4 180° µF{R3 180° Ω{tg δ %{Cx pF{Cref pF{ΔC % (derived){k{"
+      "k table{tg δ at 20 °C % (derived){tg δ limit %{Verdict (derived)\r\n";
+  const auto with = [](std::string text, char separator) {
+    std::replace(text.begin(), text.end(), '{', separator);
+    return text;
+  };
+  EXPECT_EQ(ExportCsv({row}, CsvDialect::DecimalPoint, {7}),
+            "\xEF\xBB\xBF" + with(header, ',') +
+                "7,2026-12-15T19:33:24+03:00,\"Т-1, ввод \"\"А\"\"\",CHL,10,20.5,65,'=1+1,"
+                "two-phase,49.71,318.3,0.012,1000,-0.5,100,1.20,161.4,160,0.88,1.25,"
+                "Табл. 2; масло,1.50,1.5,within the limit\r\n");
+  EXPECT_EQ(ExportCsv({row}, CsvDialect::DecimalComma),
+            "\xEF\xBB\xBF" + with(header, ';') +
+                "1;2026-12-15T19:33:24+03:00;\"Т-1, ввод \"\"А\"\"\";CHL;10;20,5;65;'=1+1;"
+                "two-phase;49,71;318,3;0,012;1000;-0,5;100;1,20;161,4;160;0,88;1,25;"
+                "\"Табл. 2; масло\";1,50;1,5;within the limit\r\n");
+}
+
+TEST(RecordCsv, WhatIsNotAnExport) {
+  const std::string good = ExportCsv({SampleRow(1)}, CsvDialect::DecimalPoint);
+  const struct {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {"", "first line"},
+      {"tgdelta record 1\n", "first line"},
+      {"No.,Date and time\r\n", "other columns"},
+      {good.substr(0, good.rfind(',', good.rfind(',') - 1)) + "\r\n",
+       "line 2: 22 fields, 24 expected"},
+      {good + "1,\"open\r\n", "line 4: a quoted field is not closed"},
+      {[&] {
+         std::string text = good;
+         text.replace(text.find("two-phase"), 9, "three-phase");
+         return text;
+       }(),
+       "line 2: an unknown mode"},
+  };
+  for (const auto& c : cases) {
+    const CsvImport back = ImportCsv(c.text);
+    EXPECT_NE(back.error.find(c.error), std::string::npos) << back.error;
+  }
+  // Blank lines and a file without a byte order mark or with LF alone are still read.
+  std::string loose = good.substr(3) + "\r\n";
+  for (std::size_t at; (at = loose.find("\r\n")) != std::string::npos;) loose.replace(at, 2, "\n");
+  EXPECT_EQ(ImportCsv(loose).error, "");
+  EXPECT_EQ(ImportCsv(loose).rows.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tgdelta::record
