@@ -261,6 +261,7 @@ bool RecordModel::setData(const QModelIndex& index, const QVariant& value, int r
   }
   *field = text;
   const std::string error = store_.Edit(row.id, row.context, row.assessment);
+  if (!error.empty()) SetNotSaved(row.id, Q(error));
   emit dataChanged(this->index(index.row(), 0), this->index(index.row(), kColumnCount - 1));
   if (OnEdited) OnEdited(Q(error), !error.empty());
   return error.empty();
