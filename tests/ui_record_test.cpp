@@ -454,6 +454,11 @@ class RecordTest : public QObject {
       const auto [status, output] = CheckRecord(path);
       QVERIFY2(status == 0, qPrintable(output));
     }
+    // The dialog offers the locale's dialect first: a decimal comma under a Russian locale
+    // (ui_record_ru), a point under the C locale.
+    const bool russian = qgetenv("LANG").startsWith("ru_RU");
+    QCOMPARE(ReadCsv(selected).dialect,
+             russian ? CsvDialect::DecimalComma : CsvDialect::DecimalPoint);
     QCOMPARE(ReadCsv(comma).dialect, CsvDialect::DecimalComma);
     QCOMPARE(ReadCsv(point).dialect, CsvDialect::DecimalPoint);
     QVERIFY2(r->Status().contains("exported"), qPrintable(r->Status()));
