@@ -437,7 +437,11 @@ RecordWindow::RecordWindow(QAction* record)
   resize(900, 420);
 }
 
-RecordWindow::~RecordWindow() = default;
+// The table and the model read the store: they go before it.
+RecordWindow::~RecordWindow() {
+  delete table_;
+  delete model_;
+}
 
 QString RecordWindow::Status() const {
   return status_->text();
