@@ -488,9 +488,16 @@ class RecordTest : public QObject {
     const QString path = data_->path() + "/kept.csv";
     QCOMPARE(r->ExportTo(path, false, CsvDialect::DecimalPoint), QString());
     QCOMPARE(ReadCsv(path).rows.size(), std::size_t{1});
+    // An export that cannot be written says so.
+    const QString message =
+        r->ExportTo(data_->path() + "/tgdelta/x.csv", false, CsvDialect::DecimalPoint);
+    QVERIFY2(message.startsWith("The record is not exported to "), qPrintable(message));
+    QCOMPARE(r->Status(), message);
   }
 
-  // Damage found when the journal is opened is said in the status line; the rows are kept.
+  // Damage found when the journal is opened is said in the status line, at once when a row
+  // added opened it (the record window shows, the keyboard stays in the field); the rows are
+  // kept.
   void damage_is_reported_and_rows_kept() {
     WindowFixture::Type("0.5\r100");
     AddKey();
@@ -502,9 +509,13 @@ class RecordTest : public QObject {
     journal.write("a torn line without its end");
     journal.close();
     w_.Open();
-    OpenRecordWindow();
+    WindowFixture::Type("0.5\r100");
+    AddKey();
     QVERIFY2(Shown()->Status().contains("damaged"), qPrintable(Shown()->Status()));
-    QCOMPARE(Shown()->Model()->rowCount(), 2);
+    QVERIFY(Shown()->isVisible());
+    QCOMPARE(WindowFixture::Focused(), F().Edit4);
+    QCOMPARE(Shown()->Model()->rowCount(), 3);
+    QCOMPARE(RowsOnDisk().size(), std::size_t{3});
   }
 
   // Another window (here another store on the same journal) adds rows: this one picks them up

@@ -451,27 +451,33 @@ void RecordWindow::SetStatus(const QString& text) {
   status_->setText(text);
 }
 
-void RecordWindow::OpenJournal() {
-  if (opened_) return;
+QString RecordWindow::OpenJournal() {
+  if (opened_) return {};
   opened_ = true;
   const std::vector<record::Damage> damage = store_->Open();
   model_->Reload();
   table_->resizeColumnsToContents();
   table_->scrollToBottom();
   ShowNextContext();
-  const QString path = QDir::toNativeSeparators(journalPath_);
   if (!store_->Refused().empty()) {
     SetStatus(QStringLiteral("The record %1 is not read: %2 Rows added now stay in this window "
                              "only; export them.")
-                  .arg(path, Sentence(store_->Refused())));
+                  .arg(QDir::toNativeSeparators(journalPath_), Sentence(store_->Refused())));
   } else if (!damage.empty()) {
     ReportDamage(damage);
+  } else {
+    return {};
   }
+  return Status();
 }
 
 void RecordWindow::ReportDamage(const std::vector<record::Damage>& damage) {
   QStringList places;
   for (const record::Damage& d : damage) {
+    if (d.line == 0) {  // the file could not be read at all: the message names it
+      SetStatus(Sentence(d.reason));
+      return;
+    }
     if (places.size() == 3) {
       places << QStringLiteral("and %1 more").arg(damage.size() - 3);
       break;
@@ -519,7 +525,14 @@ void RecordWindow::Refresh() {
 }
 
 void RecordWindow::Add(const record::Measurement& measurement) {
-  OpenJournal();
+  // What opening the journal found, kept above the row's outcome and shown at once, without
+  // taking the keyboard from the measurement window.
+  const QString opening = OpenJournal();
+  if (!opening.isEmpty() && !isVisible()) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+  }
   Refresh();
   const std::string error = store_->Add(measurement);
   model_->Reload();
@@ -532,7 +545,8 @@ void RecordWindow::Add(const record::Measurement& measurement) {
   table_->scrollTo(added);
   UpdateActions();
   if (error.empty()) {
-    SetStatus(QStringLiteral("Row %1 recorded: tg δ %2 %, Cx %3 pF.")
+    SetStatus((opening.isEmpty() ? QString() : opening + '\n') +
+              QStringLiteral("Row %1 recorded: tg δ %2 %, Cx %3 pF.")
                   .arg(last + 1)
                   .arg(Q(row.measurement.tg).trimmed(), Q(row.measurement.cx).trimmed()));
   } else {

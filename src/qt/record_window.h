@@ -118,7 +118,8 @@ class RecordWindow : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  void OpenJournal();
+  // Reads the journal the first time; returns what it found wrong (also in the status line).
+  QString OpenJournal();
   void Refresh();
   void SetStatus(const QString& text);
   void ReportDamage(const std::vector<record::Damage>& damage);
