@@ -22,21 +22,21 @@ endfunction()
 
 # Every row agrees: the journal and its exports in both dialects.
 foreach(name good.journal good-point.csv good-comma.csv)
-  expect_check(${dir}/${name} "4 rows checked, all agree\n" 0 "^$")
+  expect_check(${dir}/${name} "5 rows checked, all agree\n" 0 "^$")
 endforeach()
 
 # A figure never right: the row, the figure, expected and found.
-expect_check(${dir}/wrong.journal "row 2: tg δ expected 1.20 found 1.21\n4 rows checked, 1 differs\n" 1 "^$")
+expect_check(${dir}/wrong.journal "row 2: tg δ expected 1.20 found 1.21\n5 rows checked, 1 differs\n" 1 "^$")
 
 # A figure changed afterwards in an export, in each dialect.
 file(READ ${dir}/good-point.csv csv)
 string(REPLACE ",12.34,15.8," ",12.34,15.9," csv "${csv}")
 file(WRITE ${dir}/changed-point.csv "${csv}")
-expect_check(${dir}/changed-point.csv "row 3: Cx expected 15.8 found 15.9\n4 rows checked, 1 differs\n" 1 "^$")
+expect_check(${dir}/changed-point.csv "row 3: Cx expected 15.8 found 15.9\n5 rows checked, 1 differs\n" 1 "^$")
 file(READ ${dir}/good-comma.csv csv)
 string(REPLACE ";-1,57;1613,8;" ";-1,75;1613,8;" csv "${csv}")
 file(WRITE ${dir}/changed-comma.csv "${csv}")
-expect_check(${dir}/changed-comma.csv "row 4: tg δ expected -1.57 found -1.75\n4 rows checked, 1 differs\n" 1 "^$")
+expect_check(${dir}/changed-comma.csv "row 4: tg δ expected -1.57 found -1.75\n5 rows checked, 1 differs\n" 1 "^$")
 
 # A byte changed in the journal: that line is damage, reported; the other rows are checked.
 file(READ ${dir}/good.journal journal)
@@ -44,7 +44,7 @@ string(FIND "${journal}" "\t161.4\t" at)
 string(REPLACE "\t161.4\t" "\t161.5\t" journal "${journal}")
 file(WRITE ${dir}/damaged.journal "${journal}")
 execute_process(COMMAND ${CALC} --check-record ${dir}/damaged.journal OUTPUT_VARIABLE out RESULT_VARIABLE rc)
-if(NOT rc EQUAL 1 OR NOT out MATCHES "^journal line 2 \\(byte 17\\): checksum mismatch[^\n]*\n3 rows checked, all agree, 1 damaged line skipped\n$")
+if(NOT rc EQUAL 1 OR NOT out MATCHES "^journal line 2 \\(byte 17\\): checksum mismatch[^\n]*\n4 rows checked, all agree, 1 damaged line skipped\n$")
   message(FATAL_ERROR "damaged journal: got [${out}] status ${rc}")
 endif()
 

@@ -1,5 +1,6 @@
 // Writes the record files the audit of tgdelta-calc is tried on, into the folder given:
 //   good.journal         rows added with the figures the computation gives, one edited, one deleted
+//                        (Cyrillic texts, every kind of figure, a Cx in exponent form)
 //   good-point.csv       its export, decimal point
 //   good-comma.csv       its export, decimal comma
 //   wrong.journal        the same rows, row 2's tg δ never right (one digit off from the start)
@@ -48,6 +49,10 @@ bool MakeJournal(const std::string& path, bool wrongRow2, std::vector<tgdelta::r
   tgdelta::record::Context context;
   context.object = "Трансформатор Т-1";
   context.connection = "CHL";
+  context.voltage = "10";
+  context.temperature = "23,5";
+  context.humidity = "65";
+  context.note = "=A1+1, не формула";
   store.SetNextContext(context);
   std::vector<Measurement> measurements = {
       Computed({"0.012", "1000"}, true, true),
@@ -55,6 +60,7 @@ bool MakeJournal(const std::string& path, bool wrongRow2, std::vector<tgdelta::r
       Computed({"0.01", "2000"}, true, true),
       Computed({"1.234", "1000"}, false, false),
       Computed({"-0.5", "100"}, true, true),
+      Computed({"0.012", "0.00000000000000000000000000000001"}, true, true),  // Cx in E form
   };
   if (wrongRow2) measurements[1].tg = "1.21";
   for (const Measurement& m : measurements) {

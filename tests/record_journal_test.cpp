@@ -115,6 +115,27 @@ TEST(RecordJournal, RoundTrip) {
   EXPECT_EQ(more.endOffset, static_cast<std::int64_t>(ReadBytes(path).size()));
 }
 
+TEST(RecordJournal, LargerThanOneReadPiece) {
+  // Rows with long notes, so that lines straddle the pieces the file is read in.
+  TempFolder folder;
+  Journal journal(folder / "large.journal");
+  std::vector<Change> changes;
+  for (int i = 0; i < 9000; ++i) {
+    changes.push_back(ChangeOf(Change::Kind::Add, SampleRow(i)));
+    changes.back().row.context.note = std::string(static_cast<std::size_t>(100 + i % 333), 'x');
+  }
+  ASSERT_EQ(journal.AppendAll(changes), "");
+  ASSERT_GT(std::filesystem::file_size(journal.Path()), 3u << 20);
+  { std::ofstream(journal.Path(), std::ios::binary | std::ios::app) << "A\t0123"; }
+  const LoadResult loaded = journal.Load();
+  ASSERT_EQ(loaded.changes.size(), changes.size());
+  for (std::size_t i = 0; i < changes.size(); ++i) ASSERT_EQ(loaded.changes[i].row, changes[i].row);
+  ASSERT_EQ(loaded.damage.size(), 1u);
+  EXPECT_EQ(loaded.damage[0].line, 9002);
+  EXPECT_EQ(loaded.endOffset,
+            static_cast<std::int64_t>(std::filesystem::file_size(journal.Path())));
+}
+
 // A journal of `count` added rows; its bytes and where each line starts.
 struct Sample {
   std::vector<Row> rows;

@@ -99,9 +99,12 @@ std::string_view Trimmed(std::string_view text) {
 // A text a spreadsheet could take for a formula gets an apostrophe in front; so does one that
 // begins with an apostrophe, so that reading it back drops exactly the one added.
 std::string Guarded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 1);
   if (!text.empty() && std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos)
-    return "'" + std::string(text);
-  return std::string(text);
+    out.push_back('\'');
+  out.append(text);
+  return out;
 }
 
 std::string Unguarded(std::string_view text) {

@@ -3,7 +3,9 @@
 // names the file and the system's reason; an empty message is success.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,14 +23,31 @@ inline constexpr char kSeparator = '\\';
 inline constexpr char kSeparator = '/';
 #endif
 
-// A whole file or its end, read under a shared lock so that no append is seen half done.
+// A file read, or its end, under a shared lock so that no append is seen half done.
 struct ReadResult {
   bool exists = false;  // false: no such file (not an error: an empty record)
-  std::string data;     // the bytes from the offset asked for to the end
+  std::string data;     // ReadFrom: the bytes from the offset asked for to the end
   std::int64_t size = 0;
   std::string error;
 };
-ReadResult ReadFrom(const std::string& path, std::int64_t offset);
+
+// The bytes from `offset` to the end of the file, handed to `each` in order in pieces of at most
+// `piece` bytes, with the number of bytes to come in all (so that a large file is never held
+// whole).
+ReadResult ReadPieces(const std::string& path, std::int64_t offset, std::size_t piece,
+                      const std::function<void(std::string_view piece, std::int64_t total)>& each);
+
+// The bytes from `offset` to the end of the file, in `data`.
+inline ReadResult ReadFrom(const std::string& path, std::int64_t offset) {
+  std::string data;
+  ReadResult result = ReadPieces(path, offset, std::size_t{1} << 20,
+                                 [&](std::string_view piece, std::int64_t total) {
+                                   if (data.empty()) data.reserve(static_cast<std::size_t>(total));
+                                   data.append(piece);
+                                 });
+  result.data = std::move(data);
+  return result;
+}
 
 // A file opened for appending under an exclusive lock, released when it is destroyed.
 class Appender {

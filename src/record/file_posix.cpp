@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -73,7 +74,8 @@ std::string UserDataFolder() {
   return std::string(home) + "/.local/share";
 }
 
-ReadResult ReadFrom(const std::string& path, std::int64_t offset) {
+ReadResult ReadPieces(const std::string& path, std::int64_t offset, std::size_t piece,
+                      const std::function<void(std::string_view, std::int64_t)>& each) {
   ReadResult result;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -88,21 +90,21 @@ ReadResult ReadFrom(const std::string& path, std::int64_t offset) {
     result.error = Failure("read", path, errno);
   } else {
     result.size = st.st_size;
-    if (offset < result.size) {
-      result.data.resize(static_cast<std::size_t>(result.size - offset));
-      std::size_t done = 0;
-      while (done < result.data.size()) {
-        const ssize_t n = ::pread(fd, result.data.data() + done, result.data.size() - done,
-                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-          result.error = Failure("read", path, errno);
-          break;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+    std::string buffer(
+        result.size > offset
+            ? std::min<std::int64_t>(result.size - offset, static_cast<std::int64_t>(piece))
+            : 0,
+        '\0');
+    for (std::int64_t at = offset; at < result.size;) {
+      const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        result.error = Failure("read", path, errno);
+        break;
       }
-      result.data.resize(done);
+      if (n == 0) break;
+      each(std::string_view(buffer.data(), static_cast<std::size_t>(n)), result.size - offset);
+      at += n;
     }
   }
   ::close(fd);  // releases the lock

@@ -105,7 +105,8 @@ std::string UserDataFolder() {
   return win32::Narrow(std::u16string(text.begin(), text.end()));
 }
 
-ReadResult ReadFrom(const std::string& path, std::int64_t offset) {
+ReadResult ReadPieces(const std::string& path, std::int64_t offset, std::size_t piece,
+                      const std::function<void(std::string_view, std::int64_t)>& each) {
   ReadResult result;
   const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -124,10 +125,17 @@ ReadResult ReadFrom(const std::string& path, std::int64_t offset) {
       result.error = Failure("read", path, GetLastError());
     } else {
       result.size = size.QuadPart;
-      if (offset < result.size) {
-        result.data.resize(static_cast<std::size_t>(result.size - offset));
-        if (!ReadBytes(handle, offset, result.data))
+      for (std::int64_t at = offset; at < result.size;) {
+        std::string buffer(static_cast<std::size_t>(std::min<std::int64_t>(
+                               result.size - at, static_cast<std::int64_t>(piece))),
+                           '\0');
+        if (!ReadBytes(handle, at, buffer)) {
           result.error = Failure("read", path, GetLastError());
+          break;
+        }
+        if (buffer.empty()) break;
+        each(buffer, result.size - offset);
+        at += static_cast<std::int64_t>(buffer.size());
       }
     }
     UnlockAll(handle);

@@ -2,6 +2,7 @@
 // (docs/record-format.md).
 #include "record/journal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -57,6 +58,10 @@ void AppendEscaped(std::string& out, std::string_view field) {
 }
 
 bool Unescape(std::string_view field, std::string& out) {
+  if (field.find_first_of("\\\r") == std::string_view::npos) {
+    out.assign(field);
+    return true;
+  }
   out.clear();
   for (std::size_t i = 0; i < field.size(); ++i) {
     if (field[i] == '\r') return false;
@@ -134,13 +139,21 @@ std::string LineOf(const Change& change) {
 }
 
 // One choice of the measurement, written as its value.
-bool ReadChoice(const std::string& text, std::string_view yes, std::string_view no, bool& out) {
+bool ReadChoice(std::string_view text, std::string_view yes, std::string_view no, bool& out) {
   if (text != yes && text != no) return false;
   out = text == yes;
   return true;
 }
 
-// The change a line holds (without its line end), or the reason it holds none.
+std::uint32_t HexValue(std::string_view hex) {
+  std::uint32_t value = 0;
+  for (char c : hex)
+    value = value << 4 | static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+  return value;
+}
+
+// The change a line holds (without its line end), into `change` (a default one), or the reason
+// it holds none.
 std::string ParseLine(std::string_view line, Change& change) {
   const std::size_t lastTab = line.rfind('\t');
   if (lastTab == std::string_view::npos || line.size() - lastTab != 9)
@@ -148,65 +161,69 @@ std::string ParseLine(std::string_view line, Change& change) {
   const std::string_view body = line.substr(0, lastTab);
   const std::string_view sum = line.substr(lastTab + 1);
   if (!IsChecksum(sum)) return "the line has no checksum";
-  char expected[9];
-  std::snprintf(expected, sizeof expected, "%08x", static_cast<unsigned>(Crc32(body)));
-  if (sum != expected) return "checksum mismatch (the line was changed or written only in part)";
+  if (HexValue(sum) != Crc32(body))
+    return "checksum mismatch (the line was changed or written only in part)";
 
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
+  constexpr std::size_t kMostFields = 22;
+  std::array<std::string_view, kMostFields> fields;
+  std::size_t count = 0;
+  for (std::size_t start = 0;;) {
     const std::size_t tab = body.find('\t', start);
-    std::string field;
-    if (!Unescape(body.substr(start, tab == std::string_view::npos ? tab : tab - start), field))
-      return "malformed line (a bad escape)";
-    fields.push_back(std::move(field));
+    if (count < kMostFields) {
+      fields[count] = body.substr(start, tab == std::string_view::npos ? tab : tab - start);
+    }
+    ++count;
     if (tab == std::string_view::npos) break;
     start = tab + 1;
   }
-  const std::string kind = fields[0];
-  std::size_t expectedFields = 0;
+  const std::string_view kind = fields[0];
+  std::size_t expected = 0;
   if (kind == "A") {
     change.kind = Change::Kind::Add;
-    expectedFields = 22;
+    expected = 22;
   } else if (kind == "E") {
     change.kind = Change::Kind::Edit;
-    expectedFields = 12;
+    expected = 12;
   } else if (kind == "D" || kind == "R") {
     change.kind = kind == "D" ? Change::Kind::Delete : Change::Kind::Restore;
-    expectedFields = 2;
+    expected = 2;
   } else {
-    return "unknown kind of change \"" + kind + "\"";
+    return "unknown kind of change \"" + std::string(kind) + "\"";
   }
-  if (fields.size() != expectedFields)
-    return "malformed line (" + std::to_string(fields.size() - 1) + " fields, " +
-           std::to_string(expectedFields - 1) + " expected)";
+  if (count != expected)
+    return "malformed line (" + std::to_string(count - 1) + " fields, " +
+           std::to_string(expected - 1) + " expected)";
   if (fields[1].empty()) return "malformed line (no row id)";
   Row& row = change.row;
-  row = Row{};
   row.saved = true;
-  row.id = std::move(fields[1]);
-  std::size_t next = 2;
-  if (change.kind == Change::Kind::Add) row.when = std::move(fields[next++]);
+  // Where each field's text goes, in the order of the fields.
+  std::array<std::string*, kMostFields> texts;
+  std::size_t used = 0;
+  const auto to = [&](std::initializer_list<std::string*> more) {
+    for (std::string* text : more) texts[used++] = text;
+  };
+  to({&row.id});
+  if (change.kind == Change::Kind::Add) to({&row.when});
   if (change.kind == Change::Kind::Add || change.kind == Change::Kind::Edit) {
     Context& c = row.context;
-    for (std::string* text :
-         {&c.object, &c.connection, &c.voltage, &c.temperature, &c.humidity, &c.note})
-      *text = std::move(fields[next++]);
+    to({&c.object, &c.connection, &c.voltage, &c.temperature, &c.humidity, &c.note});
   }
   if (change.kind == Change::Kind::Add) {
+    const std::size_t next = used + 1;  // the field after the context
     Measurement& m = row.measurement;
-    if (!ReadChoice(fields[next++], "2", "1", m.twoPhase) ||
-        !ReadChoice(fields[next++], "50.7", "49.71", m.co50_7) ||
-        !ReadChoice(fields[next++], "3183", "318.3", m.r4_3183))
+    if (!ReadChoice(fields[next], "2", "1", m.twoPhase) ||
+        !ReadChoice(fields[next + 1], "50.7", "49.71", m.co50_7) ||
+        !ReadChoice(fields[next + 2], "3183", "318.3", m.r4_3183))
       return "malformed line (an unknown mode, Co or R4)";
-    for (std::string& reading : m.readings) reading = std::move(fields[next++]);
-    m.tg = std::move(fields[next++]);
-    m.cx = std::move(fields[next++]);
+    to({&m.readings[0], &m.readings[1], &m.readings[2], &m.readings[3], &m.tg, &m.cx});
   }
   if (change.kind == Change::Kind::Add || change.kind == Change::Kind::Edit) {
     Assessment& a = row.assessment;
-    for (std::string* text : {&a.cref, &a.k, &a.kTable, &a.limit})
-      *text = std::move(fields[next++]);
+    to({&a.cref, &a.k, &a.kTable, &a.limit});
+  }
+  for (std::size_t i = 0, field = 1; i < used; ++i, ++field) {
+    if (field == 9 && change.kind == Change::Kind::Add) field += 3;  // the choices, read above
+    if (!Unescape(fields[field], *texts[i])) return "malformed line (a bad escape)";
   }
   return {};
 }
@@ -214,39 +231,60 @@ std::string ParseLine(std::string_view line, Change& change) {
 // The change or changes of one line of the file. A line that is not one intact change is
 // reported; an intact change glued to it (a line end changed into another byte, or a line cut
 // short with no line end after it) is kept.
-void ParseText(std::string_view text, std::int64_t line, std::int64_t offset, LoadResult& result) {
-  Change change;
-  const std::string reason = ParseLine(text, change);
+// Where the changes of a load go, and the damage found.
+struct Reading {
+  LoadResult& result;
+  ChangeSink& sink;
+  Change change;  // the one being read, handed to the sink when intact
+
+  // Reads `text` as one line into `change`; true when it held an intact change.
+  std::string Parse(std::string_view text) {
+    change = Change{};
+    return ParseLine(text, change);
+  }
+};
+
+void ParseText(std::string_view text, std::int64_t line, std::int64_t offset, Reading& reading) {
+  const std::string reason = reading.Parse(text);
   if (reason.empty()) {
-    result.changes.push_back(std::move(change));
+    reading.sink.Take(reading.change);
     return;
   }
   std::uint32_t crc = 0xFFFFFFFFu;  // of the bytes before position t
   for (std::size_t t = 0; t + 10 < text.size(); ++t) {
-    if (text[t] == '\t' && IsChecksum(text.substr(t + 1, 8))) {
-      char sum[9];
-      std::snprintf(sum, sizeof sum, "%08x", static_cast<unsigned>(crc ^ 0xFFFFFFFFu));
-      if (text.substr(t + 1, 8) == sum && ParseLine(text.substr(0, t + 9), change).empty()) {
-        result.changes.push_back(std::move(change));
-        result.damage.push_back({line, offset + static_cast<std::int64_t>(t + 9),
-                                 "a damaged line end (the change before it is kept)"});
-        ParseText(text.substr(t + 10), line, offset + static_cast<std::int64_t>(t + 10), result);
-        return;
-      }
+    if (text[t] == '\t' && IsChecksum(text.substr(t + 1, 8)) &&
+        HexValue(text.substr(t + 1, 8)) == (crc ^ 0xFFFFFFFFu) &&
+        reading.Parse(text.substr(0, t + 9)).empty()) {
+      reading.sink.Take(reading.change);
+      reading.result.damage.push_back({line, offset + static_cast<std::int64_t>(t + 9),
+                                       "a damaged line end (the change before it is kept)"});
+      ParseText(text.substr(t + 10), line, offset + static_cast<std::int64_t>(t + 10), reading);
+      return;
     }
     crc = kCrcTable[(crc ^ static_cast<unsigned char>(text[t])) & 0xFF] ^ (crc >> 8);
   }
   // A line cut short and another written right after it: the intact change at its end is kept.
   for (std::size_t p = 1; p + 1 < text.size(); ++p) {
     if (text[p + 1] == '\t' && std::string_view("AEDR").find(text[p]) != std::string_view::npos &&
-        ParseLine(text.substr(p), change).empty()) {
-      result.damage.push_back({line, offset, reason});
-      result.changes.push_back(std::move(change));
+        reading.Parse(text.substr(p)).empty()) {
+      reading.result.damage.push_back({line, offset, reason});
+      reading.sink.Take(reading.change);
       return;
     }
   }
-  result.damage.push_back({line, offset, reason});
+  reading.result.damage.push_back({line, offset, reason});
 }
+
+// Keeps every change in the load's own list.
+class KeepAll : public ChangeSink {
+ public:
+  explicit KeepAll(std::vector<Change>& changes) : changes_(changes) {}
+  void Expect(std::size_t lines) override { changes_.reserve(changes_.size() + lines); }
+  void Take(Change& change) override { changes_.push_back(std::move(change)); }
+
+ private:
+  std::vector<Change>& changes_;
+};
 
 // Whether `bytes` is the start of a header that a crash cut short (nothing after it).
 bool IsCutHeader(std::string_view bytes) {
@@ -265,24 +303,20 @@ std::string RefusalOf(const std::string& path, std::string_view first) {
 }
 
 // The changes in `data`, which begins at byte `base` of the file, after `line` lines.
-void ParseLines(std::string_view data, std::int64_t base, std::int64_t line, LoadResult& result) {
-  std::size_t start = 0;
-  while (start < data.size()) {
+// The complete lines of `data` (which ends with a line end), which begins at byte `base` of the
+// file after `line` lines. Returns the number of lines after them.
+std::int64_t ParseLines(std::string_view data, std::int64_t base, std::int64_t line,
+                        Reading& reading) {
+  for (std::size_t start = 0; start < data.size();) {
     ++line;
     const std::size_t lf = data.find('\n', start);
-    const std::int64_t offset = base + static_cast<std::int64_t>(start);
-    if (lf == std::string_view::npos) {
-      result.damage.push_back({line, offset, "the line is cut short (its writing did not finish)"});
-      --line;  // the next writer ends it with a line end first: it is counted then
-      break;
-    }
     const std::string_view text = data.substr(start, lf - start);
+    const std::int64_t offset = base + static_cast<std::int64_t>(start);
     start = lf + 1;
     if (text.empty()) continue;  // the line end that closes a line cut short, or nothing
-    ParseText(text, line, offset, result);
+    ParseText(text, line, offset, reading);
   }
-  result.endOffset = base + static_cast<std::int64_t>(data.size());
-  result.endLine = line;
+  return line;
 }
 
 }  // namespace
@@ -300,31 +334,67 @@ LoadResult Journal::Load() const {
 
 LoadResult Journal::LoadFrom(std::int64_t offset, std::int64_t line) const {
   LoadResult result;
-  result.endOffset = offset;
-  result.endLine = line;
-  file::ReadResult read = file::ReadFrom(path_, offset);
+  KeepAll keep(result.changes);
+  LoadResult read = LoadFrom(offset, line, keep);
+  read.changes = std::move(result.changes);
+  return read;
+}
+
+LoadResult Journal::LoadFrom(std::int64_t offset, std::int64_t line, ChangeSink& sink) const {
+  LoadResult result;
+  Reading reading{result, sink, {}};
+  bool header = offset == 0;  // the header still to be read
+  std::string carry;          // the lines read and not yet parsed: the last one is incomplete
+  std::int64_t at = offset;   // where `carry` begins in the file
+  const file::ReadResult read = file::ReadPieces(
+      path_, offset, std::size_t{1} << 20, [&](std::string_view piece, std::int64_t total) {
+        if (!result.refused.empty()) return;
+        if (carry.empty() && at == offset) sink.Expect(static_cast<std::size_t>(total / 100 + 1));
+        carry.append(piece);
+        if (header) {
+          const std::size_t lf = carry.find('\n');
+          if (lf == std::string::npos) return;
+          result.refused = RefusalOf(path_, std::string_view(carry).substr(0, lf));
+          if (!result.refused.empty()) return;
+          carry.erase(0, lf + 1);
+          at = static_cast<std::int64_t>(lf + 1);
+          line = 1;
+          header = false;
+        }
+        const std::size_t end = carry.rfind('\n');
+        if (end == std::string::npos) return;
+        line = ParseLines(std::string_view(carry).substr(0, end + 1), at, line, reading);
+        carry.erase(0, end + 1);
+        at += static_cast<std::int64_t>(end + 1);
+      });
   if (!read.error.empty()) {
-    result.error = std::move(read.error);
+    result = LoadResult{};
+    result.error = read.error;
+    result.endOffset = offset;
     return result;
   }
   // Shorter than where the last look ended: the file was replaced, so read it anew.
-  if (read.exists && read.size < offset) return LoadFrom(0, 0);
-  std::string_view data = read.data;
-  if (offset == 0 && !data.empty()) {
-    const std::size_t lf = data.find('\n');
-    if (lf == std::string_view::npos && IsCutHeader(data)) {
-      // A journal whose creation a crash interrupted: no change was ever in it.
-      // The next writer starts it anew: the next look starts at its beginning again.
+  if (read.exists && read.size < offset) return LoadFrom(0, 0, sink);
+  if (!result.refused.empty()) return result;
+  result.endOffset = at;
+  if (header && !carry.empty()) {
+    // No line end in the whole file: a header that a crash cut short (no change was ever in
+    // it; the next writer starts the journal anew, so the next look starts at its beginning
+    // again), or not a journal.
+    result.endOffset = 0;
+    if (IsCutHeader(carry)) {
       result.damage.push_back({1, 0, "the header is cut short (its writing did not finish)"});
-      return result;
+    } else {
+      result.refused = RefusalOf(path_, carry);
     }
-    result.refused = RefusalOf(path_, data.substr(0, lf));
-    if (!result.refused.empty()) return result;
-    data.remove_prefix(lf + 1);
-    offset = static_cast<std::int64_t>(lf + 1);
-    line = 1;
+    return result;
   }
-  ParseLines(data, offset, line, result);
+  if (!carry.empty()) {
+    // The next writer ends this line with a line end first: it is counted then.
+    result.damage.push_back({line + 1, at, "the line is cut short (its writing did not finish)"});
+    result.endOffset += static_cast<std::int64_t>(carry.size());
+  }
+  result.endLine = line;
   return result;
 }
 

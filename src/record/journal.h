@@ -5,6 +5,7 @@
 // before and after it is kept. Several windows may append to one journal at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,17 @@ struct LoadResult {
   std::int64_t endLine = 0;    // the lines before `endOffset`, for the next `LoadFrom`
 };
 
+// Takes the intact changes of a load one at a time, as they are read, so that a large record is
+// never held twice.
+class ChangeSink {
+ public:
+  virtual ~ChangeSink() = default;
+  // About how many changes follow (the lines read).
+  virtual void Expect(std::size_t lines) { (void)lines; }
+  // The next change, in file order; it may be moved from.
+  virtual void Take(Change& change) = 0;
+};
+
 class Journal {
  public:
   // The journal file in the user's data folder: $XDG_DATA_HOME/tgdelta/record.journal
@@ -53,6 +65,8 @@ class Journal {
   // Reads what was appended from `offset` on (another window's changes); `line` is the number of
   // lines before it (`endLine` of the last load), so that damage is reported at its line.
   LoadResult LoadFrom(std::int64_t offset, std::int64_t line = 0) const;
+  // The same, each intact change handed to `sink` (`changes` of the result stays empty).
+  LoadResult LoadFrom(std::int64_t offset, std::int64_t line, ChangeSink& sink) const;
 
   // Appends one change durably: the folder and the file are created at the first change; the
   // line is written under an exclusive lock, flushed and synced (and the folder synced when the

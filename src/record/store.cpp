@@ -16,6 +16,91 @@ Change ChangeOf(Change::Kind kind, const std::string& id) {
 
 }  // namespace
 
+// Applies the changes of a load as they are read. The shown rows stay in their order meanwhile:
+// a deleted one is only marked, a restored one waits aside, and both are moved once at the end.
+class Store::Applier : public ChangeSink {
+ public:
+  explicit Applier(Store& store) : store_(store), gone_(store.rows_.size(), false) {}
+
+  void Expect(std::size_t lines) override {
+    store_.rows_.reserve(store_.rows_.size() + lines);
+    store_.order_.reserve(store_.order_.size() + lines);
+  }
+
+  void Take(Change& change) override {
+    std::vector<Row>& rows = store_.rows_;
+    const std::string& id = change.row.id;
+    if (change.kind == Change::Kind::Add) {
+      if (!store_.Remember(id)) return;  // this window's own, or seen before
+      rows.push_back(std::move(change.row));
+      gone_.push_back(false);
+      return;
+    }
+    const std::ptrdiff_t at = store_.IndexOf(id);
+    Row* row = at >= 0 ? &rows[static_cast<std::size_t>(at)] : nullptr;
+    auto waiting = restored_.end();
+    if (row == nullptr) {
+      waiting = InList(restored_, id);
+      if (waiting != restored_.end()) row = &*waiting;
+    }
+    auto deleted = store_.deleted_.end();
+    if (row == nullptr) {
+      deleted = InList(store_.deleted_, id);
+      if (deleted == store_.deleted_.end()) return;  // a row whose addition was damaged
+      row = &*deleted;
+    }
+    switch (change.kind) {
+      case Change::Kind::Edit:
+        row->context = std::move(change.row.context);
+        row->assessment = std::move(change.row.assessment);
+        break;
+      case Change::Kind::Delete:
+        if (at >= 0) {
+          gone_[static_cast<std::size_t>(at)] = true;
+        } else if (waiting != restored_.end()) {
+          store_.deleted_.push_back(std::move(*waiting));
+          restored_.erase(waiting);
+        }
+        break;
+      case Change::Kind::Restore:
+        if (at >= 0) {
+          gone_[static_cast<std::size_t>(at)] = false;
+        } else if (deleted != store_.deleted_.end()) {
+          restored_.push_back(std::move(*deleted));
+          store_.deleted_.erase(deleted);
+        }
+        break;
+      case Change::Kind::Add:
+        break;
+    }
+  }
+
+  void Finish() {
+    std::vector<Row>& rows = store_.rows_;
+    if (std::find(gone_.begin(), gone_.end(), true) != gone_.end()) {
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (gone_[i]) {
+          store_.deleted_.push_back(std::move(rows[i]));
+        } else if (kept++ != i) {
+          rows[kept - 1] = std::move(rows[i]);
+        }
+      }
+      rows.resize(kept);
+    }
+    store_.PutBack(restored_);
+  }
+
+ private:
+  static std::vector<Row>::iterator InList(std::vector<Row>& list, const std::string& id) {
+    return std::find_if(list.begin(), list.end(), [&](const Row& row) { return row.id == id; });
+  }
+
+  Store& store_;
+  std::vector<bool> gone_;
+  std::vector<Row> restored_;
+};
+
 Store::Store(Journal journal) : journal_(std::move(journal)) {}
 
 std::vector<Damage> Store::Unreported(std::vector<Damage> damage) {
@@ -30,7 +115,9 @@ std::vector<Damage> Store::Unreported(std::vector<Damage> damage) {
 }
 
 std::vector<Damage> Store::Load() {
-  LoadResult loaded = journal_.LoadFrom(offset_, line_);
+  Applier applier(*this);
+  LoadResult loaded = journal_.LoadFrom(offset_, line_, applier);
+  applier.Finish();
   if (!loaded.refused.empty()) {
     refused_ = std::move(loaded.refused);
     return Unreported({});
@@ -38,7 +125,6 @@ std::vector<Damage> Store::Load() {
   if (!loaded.error.empty()) return Unreported({{0, 0, std::move(loaded.error)}});
   offset_ = loaded.endOffset;
   line_ = loaded.endLine;
-  Apply(loaded.changes);
   return Unreported(std::move(loaded.damage));
 }
 
@@ -60,84 +146,29 @@ std::vector<Damage> Store::Refresh() {
   return Load();
 }
 
-Row* Store::Find(const std::string& id) {
+std::ptrdiff_t Store::IndexOf(const std::string& id) const {
   const auto known = order_.find(id);
-  if (known == order_.end()) return nullptr;
+  if (known == order_.end()) return -1;
   const auto at =
       std::lower_bound(rows_.begin(), rows_.end(), known->second,
                        [this](const Row& row, std::int64_t order) { return OrderOf(row) < order; });
-  if (at != rows_.end() && at->id == id) return &*at;
-  return nullptr;
+  if (at == rows_.end() || at->id != id) return -1;
+  return at - rows_.begin();
 }
 
-void Store::Apply(std::vector<Change>& changes) {
-  const bool moves = std::any_of(changes.begin(), changes.end(), [](const Change& c) {
-    return c.kind == Change::Kind::Delete || c.kind == Change::Kind::Restore;
-  });
-  if (!moves) {
-    // Additions and edits only, as most looks find: in place.
-    for (Change& change : changes) {
-      if (change.kind == Change::Kind::Add) {
-        if (order_.contains(change.row.id)) continue;  // this window's own, or seen before
-        Remember(change.row.id);
-        rows_.push_back(std::move(change.row));
-      } else if (Row* row = Find(change.row.id)) {
-        row->context = std::move(change.row.context);
-        row->assessment = std::move(change.row.assessment);
-      } else {
-        const auto deleted = std::find_if(deleted_.begin(), deleted_.end(),
-                                          [&](const Row& r) { return r.id == change.row.id; });
-        if (deleted != deleted_.end()) {
-          deleted->context = std::move(change.row.context);
-          deleted->assessment = std::move(change.row.assessment);
-        }
-      }
-    }
-    return;
-  }
-  // Deletions among them (a whole record replayed, or a large delete elsewhere): every row in one
-  // list with its state, then sorted back into the shown and the deleted rows.
-  std::vector<Row> all = std::move(rows_);
-  std::vector<bool> gone(all.size(), false);
-  for (Row& row : deleted_) {
-    all.push_back(std::move(row));
-    gone.push_back(true);
-  }
-  rows_.clear();
-  deleted_.clear();
-  std::unordered_map<std::string, std::size_t> where;
-  where.reserve(all.size() + changes.size());
-  for (std::size_t i = 0; i < all.size(); ++i) where.emplace(all[i].id, i);
-  for (Change& change : changes) {
-    const auto at = where.find(change.row.id);
-    if (change.kind == Change::Kind::Add) {
-      if (order_.contains(change.row.id)) continue;
-      Remember(change.row.id);
-      where.emplace(change.row.id, all.size());
-      all.push_back(std::move(change.row));
-      gone.push_back(false);
-      continue;
-    }
-    if (at == where.end()) continue;  // a change of a row whose addition was damaged
-    switch (change.kind) {
-      case Change::Kind::Edit:
-        all[at->second].context = std::move(change.row.context);
-        all[at->second].assessment = std::move(change.row.assessment);
-        break;
-      case Change::Kind::Delete:
-        gone[at->second] = true;
-        break;
-      case Change::Kind::Restore:
-        gone[at->second] = false;
-        break;
-      case Change::Kind::Add:
-        break;
-    }
-  }
-  for (std::size_t i = 0; i < all.size(); ++i)
-    (gone[i] ? deleted_ : rows_).push_back(std::move(all[i]));
-  std::stable_sort(rows_.begin(), rows_.end(),
-                   [this](const Row& a, const Row& b) { return OrderOf(a) < OrderOf(b); });
+Row* Store::Find(const std::string& id) {
+  const std::ptrdiff_t at = IndexOf(id);
+  return at < 0 ? nullptr : &rows_[static_cast<std::size_t>(at)];
+}
+
+void Store::PutBack(std::vector<Row>& restored) {
+  if (restored.empty()) return;
+  const auto byOrder = [this](const Row& a, const Row& b) { return OrderOf(a) < OrderOf(b); };
+  std::sort(restored.begin(), restored.end(), byOrder);
+  const std::size_t before = rows_.size();
+  std::move(restored.begin(), restored.end(), std::back_inserter(rows_));
+  std::inplace_merge(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(before),
+                     rows_.end(), byOrder);
 }
 
 std::string Store::Add(const Measurement& measurement) {
@@ -206,13 +237,9 @@ std::string Store::UndoDelete() {
   if (error.empty()) error = journal_.AppendAll(changes);
   const auto back = std::stable_partition(deleted_.begin(), deleted_.end(),
                                           [&](const Row& row) { return !chosen.contains(row.id); });
-  const std::size_t before = rows_.size();
-  std::move(back, deleted_.end(), std::back_inserter(rows_));
+  std::vector<Row> restored(std::make_move_iterator(back), std::make_move_iterator(deleted_.end()));
   deleted_.erase(back, deleted_.end());
-  const auto byOrder = [this](const Row& a, const Row& b) { return OrderOf(a) < OrderOf(b); };
-  std::sort(rows_.begin() + static_cast<std::ptrdiff_t>(before), rows_.end(), byOrder);
-  std::inplace_merge(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(before),
-                     rows_.end(), byOrder);
+  PutBack(restored);
   return error;
 }
 

@@ -4,6 +4,7 @@
 // record, marked not saved, and is exported like any other.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,9 +50,18 @@ class Store {
 
  private:
   std::vector<Damage> Load();
-  void Apply(std::vector<Change>& changes);
+  class Applier;
+  // The place of a shown row in `rows_`, -1 when it is not shown.
+  std::ptrdiff_t IndexOf(const std::string& id) const;
   Row* Find(const std::string& id);
-  void Remember(const std::string& id) { order_.emplace(id, nextOrder_++); }
+  // Puts restored rows back in their places among the shown ones.
+  void PutBack(std::vector<Row>& restored);
+  // Gives a new id its place after every row known; false when the id is known.
+  bool Remember(const std::string& id) {
+    if (!order_.emplace(id, nextOrder_).second) return false;
+    ++nextOrder_;
+    return true;
+  }
   std::int64_t OrderOf(const Row& row) const { return order_.at(row.id); }
   std::vector<Damage> Unreported(std::vector<Damage> damage);
 
