@@ -348,6 +348,7 @@ RecordWindow::RecordWindow(QAction* record)
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
   table_->setAlternatingRowColors(true);
+  table_->setWordWrap(false);
   table_->setTabKeyNavigation(false);  // Tab leaves the table for the buttons
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setResizeContentsPrecision(200);
@@ -433,6 +434,8 @@ RecordWindow::RecordWindow(QAction* record)
   for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateActions(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { FitColumns(); });
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this] { FitColumns(); });
   UpdateActions();
   resize(900, 420);
 }
@@ -456,7 +459,6 @@ QString RecordWindow::OpenJournal() {
   opened_ = true;
   const std::vector<record::Damage> damage = store_->Open();
   model_->Reload();
-  table_->resizeColumnsToContents();
   table_->scrollToBottom();
   ShowNextContext();
   if (!store_->Refused().empty()) {
@@ -488,9 +490,22 @@ void RecordWindow::ReportDamage(const std::vector<record::Damage>& damage) {
                 .arg(QDir::toNativeSeparators(journalPath_), places.join(QStringLiteral(", "))));
 }
 
+// The columns widen to what the rows in view hold (the header's precision bounds the rows
+// measured); a width the operator chose is kept unless the texts need more.
+void RecordWindow::FitColumns() {
+  if (!isVisible()) return;
+  for (int c = 0; c < RecordModel::kColumnCount; ++c) {
+    const int needed =
+        std::max(table_->ContentWidth(c), table_->horizontalHeader()->sectionSizeHint(c));
+    table_->setColumnWidth(c, fitted_ ? std::max(table_->columnWidth(c), needed) : needed);
+  }
+  fitted_ = true;
+}
+
 void RecordWindow::Open() {
   OpenJournal();
   show();
+  FitColumns();
   raise();
   activateWindow();
   if (!table_->hasFocus() && focusWidget() == nullptr) table_->setFocus(Qt::OtherFocusReason);
@@ -532,6 +547,7 @@ void RecordWindow::Add(const record::Measurement& measurement) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     show();
     setAttribute(Qt::WA_ShowWithoutActivating, false);
+    FitColumns();
   }
   Refresh();
   const std::string error = store_->Add(measurement);

@@ -78,11 +78,14 @@ class RecordModel : public QAbstractTableModel {
   QHash<QString, QString> notSaved_;  // by row id
 };
 
-// The table, which tells whether a cell is being edited (the rows are not reloaded under it).
+// The table, which tells whether a cell is being edited (the rows are not reloaded under it)
+// and what width a column's texts need.
 class RecordTable : public QTableView {
  public:
   using QTableView::QTableView;
   bool Editing() const { return state() == QAbstractItemView::EditingState; }
+  // The width the texts of a column need in the rows measured.
+  int ContentWidth(int column) const { return sizeHintForColumn(column); }
 };
 
 class RecordWindow : public QWidget {
@@ -131,10 +134,12 @@ class RecordWindow : public QWidget {
   void ExportWithDialog(bool selectedOnly);
   std::vector<record::Row> SelectedRows() const;
   void UpdateActions();
+  void FitColumns();
 
   QString journalPath_;
   std::unique_ptr<record::Store> store_;
   bool opened_ = false;
+  bool fitted_ = false;  // the columns have had their first widths
   RecordModel* model_;
   RecordTable* table_;
   QLabel* status_;
