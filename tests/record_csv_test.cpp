@@ -121,8 +121,11 @@ TEST(RecordCsv, WhatIsNotAnExport) {
     EXPECT_NE(back.error.find(c.error), std::string::npos) << back.error;
   }
   // Blank lines and a file without a byte order mark or with LF alone are still read.
-  std::string loose = good.substr(3) + "\r\n";
-  for (std::size_t at; (at = loose.find("\r\n")) != std::string::npos;) loose.replace(at, 2, "\n");
+  std::string loose;
+  for (std::size_t i = 3; i < good.size(); ++i) {
+    if (good.compare(i, 2, "\r\n") != 0) loose.push_back(good[i]);
+  }
+  loose.push_back('\n');
   EXPECT_EQ(ImportCsv(loose).error, "");
   EXPECT_EQ(ImportCsv(loose).rows.size(), 1u);
 }

@@ -531,6 +531,24 @@ TEST(RecordFailures, AFolderThatCannotBeMade) {
   const std::string message = store.Add(MeasurementOf("1"));
   ExpectKeptUnsaved(store, message, std::strerror(ENOTDIR), 0);
   EXPECT_NE(message.find(folder / "data"), std::string::npos) << message;
+
+  // Once the folder can be made, the next row is written; the one before stays in this window,
+  // marked not saved, and so do its changes: nothing is rewritten behind the operator's back.
+  std::filesystem::remove(folder / "data");
+  ASSERT_EQ(store.Add(MeasurementOf("2")), "");
+  Context context;
+  context.object = "Т-3";
+  EXPECT_EQ(store.Edit(store.Rows()[0].id, context, Assessment{}), "");
+  EXPECT_EQ(TgsOf(store), (std::vector<std::string>{"1", "2"}));
+  EXPECT_FALSE(store.Rows()[0].saved);
+  EXPECT_EQ(store.Rows()[0].context, context);
+  EXPECT_TRUE(store.Rows()[1].saved);
+  ASSERT_EQ(store.Delete({store.Rows()[0].id}), "");
+  ASSERT_EQ(store.UndoDelete(), "");
+  Store reread{Journal(path)};
+  EXPECT_TRUE(reread.Open().empty());
+  EXPECT_EQ(TgsOf(reread), std::vector<std::string>{"2"});
+  EXPECT_EQ(Journal(path).Load().changes.size(), 1u);
 }
 
 TEST(RecordFailures, DevFullGivesNoSpaceLeft) {

@@ -97,6 +97,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 }  // namespace
 
+void PreferLargePages(void*, std::size_t) {}  // large pages need a privilege on Windows
+
 std::string UserDataFolder() {
   const wchar_t* folder = _wgetenv(L"LOCALAPPDATA");
   if (folder == nullptr || folder[0] == L'\0') folder = _wgetenv(L"APPDATA");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "record/file.h"
+
 namespace tgdelta::record {
 
 namespace {
@@ -24,6 +26,7 @@ class Store::Applier : public ChangeSink {
 
   void Expect(std::size_t lines) override {
     store_.rows_.reserve(store_.rows_.size() + lines);
+    file::PreferLargePages(store_.rows_.data(), store_.rows_.capacity() * sizeof(Row));
     store_.order_.reserve(store_.order_.size() + lines);
   }
 

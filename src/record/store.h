@@ -22,12 +22,15 @@ class Store {
   explicit Store(Journal journal);
 
   // Reads the journal (at most once; later calls pick up what other windows appended). Returns
-  // the damage found, for the operator, empty when the journal was intact.
+  // the damage found, for the operator, empty when the journal was intact; a journal that could
+  // not be read at all is one entry of line 0 with the system's message. Creates nothing. When
+  // the next context is still empty, it becomes the last row's (without its note).
   std::vector<Damage> Open();
   // The refusal of the journal (another format or version), empty when it is ours.
   const std::string& Refused() const { return refused_; }
 
-  // Rows that are not deleted, oldest first.
+  // Rows that are not deleted, in the order they were added (this window's first, then the ones
+  // other windows added as they are picked up; after a restart, the journal's order).
   const std::vector<Row>& Rows() const { return rows_; }
 
   // The context the next added row takes; kept until changed.
@@ -37,7 +40,9 @@ class Store {
   // Adds the measurement as a new row with the next context, now. Returns an empty string when
   // it is on disk, else the message of the failure (the row is then kept, not saved).
   std::string Add(const Measurement& measurement);
-  // Changes a row's context and assessment (never its measurement).
+  // Changes a row's context and assessment (never its measurement). A row whose addition could
+  // not be written is changed in this window only; a saved row whose change could not be written
+  // is marked not saved until a later change of it is written.
   std::string Edit(const std::string& id, const Context& context, const Assessment& assessment);
   // Deletes rows; `UndoDelete` brings back the rows of the last delete not yet undone.
   std::string Delete(const std::vector<std::string>& ids);
