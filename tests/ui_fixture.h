@@ -34,10 +34,13 @@ struct SeenBox {
 //  - Any modal box the test did not announce fails the test at once and is closed.
 //  - After Expect(), error boxes are the test's own: each is recorded and then closed through
 //    the box itself by `close` (by default a mouse click on OK).
+//  - After ExpectDialogs(), other modal dialogs (a file dialog) are the test's own: each is
+//    handed to the test's handler, which closes it.
 //  - A box still open two seconds after it was first handled fails the test and is closed.
 class BoxWatcher : public QObject {
  public:
   using Closer = std::function<void(QMessageBox*)>;
+  using DialogHandler = std::function<void(QDialog*)>;
   BoxWatcher() {
     timer_.setInterval(5);
     connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
@@ -53,6 +56,7 @@ class BoxWatcher : public QObject {
     seen_.clear();
   }
   const QList<SeenBox>& Seen() const { return seen_; }
+  void ExpectDialogs(DialogHandler handle) { dialogs_ = std::move(handle); }
 
  private:
   void Poll() {
@@ -66,8 +70,11 @@ class BoxWatcher : public QObject {
       if (box != nullptr)
         seen_.append({box->windowTitle(), box->text(), box->icon(),
                       static_cast<int>(box->buttons().size())});
+      auto* dialog = qobject_cast<QDialog*>(modal);
       if (expected_ && box != nullptr) {
         close_(box);
+      } else if (box == nullptr && dialog != nullptr && dialogs_) {
+        dialogs_(dialog);
       } else {
         Fail(QString("Unexpected modal box: %1").arg(box ? box->text() : modal->windowTitle()));
         ForceClose(modal);
@@ -89,6 +96,7 @@ class BoxWatcher : public QObject {
     }
   }
   Closer close_ = ClickOk;
+  DialogHandler dialogs_;
   bool expected_ = false;
   QTimer timer_;
   QElapsedTimer since_;
@@ -119,6 +127,9 @@ class WindowFixture {
     boxes_->Expect(std::move(close));
     return *boxes_;
   }
+
+  // Announces that the test now opens other modal dialogs, each handed to `handle`.
+  void ExpectDialogs(BoxWatcher::DialogHandler handle) { boxes_->ExpectDialogs(std::move(handle)); }
 
   static QWidget* Focused() { return QApplication::focusWidget(); }
   // The control the keyboard reaches: after an error box the window gets the focus back from

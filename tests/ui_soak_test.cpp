@@ -10,7 +10,12 @@
 // texts they had. Every computation the window made is held, text for text and blanks included,
 // against tgdelta-calc (in batches at the end); the first one after an error box also against a
 // fresh tgdelta-calc process, stored bytes included.
+// Between the actions the operator adds the measurement to the record at random (a generator of
+// its own, so the actions are the same as without it): a row is added exactly when the results
+// shown are those of the readings, and at the end tgdelta-calc --check-record finds every row of
+// the journal and of an export right.
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <array>
 #include <map>
@@ -20,7 +25,9 @@
 #include "calc/convert.h"
 #include "calc/errors.h"
 #include "calc/extended.h"
+#include "qt/record_window.h"
 #include "qt/startup.h"
+#include "record/store.h"
 #include "test_readings.h"
 #include "ui_fixture.h"
 
@@ -131,6 +138,12 @@ class SoakTest : public QObject {
 
   QList<Computation> computations_;
   QString lastFreshLine_;
+
+  // The record: the results shown are those of an earlier computation after an error box.
+  bool stale_ = false;
+  QTemporaryDir data_;
+  QStringList recorded_;  // each added row's measurement, as Recorded() writes it
+  int refusedAdds_ = 0;
   int blankChecks_ = 0, errorBoxes_ = 0, freshProcessChecks_ = 0;
 
   bool ReadyFor(bool twoPhase) const {
@@ -168,6 +181,9 @@ class SoakTest : public QObject {
     computations_.clear();
     action_ = blankChecks_ = errorBoxes_ = freshProcessChecks_ = 0;
     lastFreshLine_.clear();
+    stale_ = false;
+    recorded_.clear();
+    refusedAdds_ = 0;
   }
 
   void Before() {
@@ -245,6 +261,7 @@ class SoakTest : public QObject {
     NoBox(newBoxes);
     Check(now == " | ", "the results are not blank: " + now);
     ++blankChecks_;
+    stale_ = false;
   }
 
   void ErrorBox(qsizetype newBoxes, const QString& now, const QString& message) {
@@ -254,6 +271,7 @@ class SoakTest : public QObject {
     Check(now == before_, QString("an error changed the results: %1 -> %2").arg(before_, now));
     ++errorBoxes_;
     afterError_ = true;
+    stale_ = true;
   }
 
   void Computed(qsizetype newBoxes, const QString& now) {
@@ -266,6 +284,7 @@ class SoakTest : public QObject {
     }
     computations_.append(
         {action_, readings, F().StaticText1->text() + "\t" + F().StaticText2->text()});
+    stale_ = false;
     if (afterError_) {
       FreshProcessCheck(readings);
       afterError_ = false;
@@ -313,6 +332,87 @@ class SoakTest : public QObject {
                                 .arg(c.action)
                                 .arg(Fields(c.readings).join(' '), c.shown, lines[i])));
       }
+    }
+  }
+
+  // A measurement as a text: mode, choices, the readings of the mode, the result texts.
+  static QString Recorded(const PlainReadings& r, const QString& tg, const QString& cx) {
+    return QStringList{r.twoPhase ? "2" : "1",
+                       r.co50_7 ? "50.7" : "49.71",
+                       r.r4_3183 ? "3183" : "318.3",
+                       Fields(r).join('|'),
+                       tg,
+                       cx}
+        .join('|');
+  }
+  static QString Recorded(const tgdelta::record::Row& row) {
+    const auto& m = row.measurement;
+    PlainReadings r;
+    r.twoPhase = m.twoPhase;
+    r.co50_7 = m.co50_7;
+    r.r4_3183 = m.r4_3183;
+    r.c4Zero = m.readings[0];
+    r.r3Zero = m.readings[1];
+    r.c4Inverted = m.readings[2];
+    r.r3Inverted = m.readings[3];
+    return Recorded(r, Q(m.tg), Q(m.cx));
+  }
+  std::size_t RowsInWindow() {
+    tgdelta::ui::RecordWindow* record = F().RecordIfMade();
+    return record == nullptr ? 0 : record->Store().Rows().size();
+  }
+
+  // Ctrl+R in whichever control has the focus: a row exactly when the results shown are those
+  // of the readings; then the release of Ctrl, a key released in a field, judged as any.
+  void RecordStep() {
+    if (QTest::currentTestFailed()) return;
+    Before();
+    const bool results = !F().StaticText1->text().trimmed().isEmpty() &&
+                         !F().StaticText2->text().trimmed().isEmpty();
+    const QString measurement =
+        Recorded(CurrentReadings(), F().StaticText1->text(), F().StaticText2->text());
+    const std::size_t rows = RowsInWindow();
+    QWidget* target = WindowFixture::KeyboardTarget();
+    QTest::keyClick(target, Qt::Key_R, Qt::ControlModifier);
+    if (results && !stale_) {
+      if (!Check(RowsInWindow() == rows + 1, "the measurement was not recorded: " + measurement))
+        return;
+      const tgdelta::record::Row& row = F().Record()->Store().Rows().back();
+      Check(row.saved, "the row is not saved");
+      Check(Recorded(row) == measurement,
+            QString("recorded [%1], shown [%2]").arg(Recorded(row), measurement));
+      recorded_ << measurement;
+    } else {
+      Check(RowsInWindow() == rows, "a row was recorded of " + measurement);
+      ++refusedAdds_;
+    }
+    Judge(dynamic_cast<tgdelta::ui::TEdit*>(target), false);
+  }
+
+  // The journal read afresh holds every row added, and tgdelta-calc finds all of them right
+  // there and in an export of each dialect.
+  void CheckTheRecord() {
+    if (QTest::currentTestFailed() || recorded_.isEmpty()) return;
+    const QString journal = data_.path() + "/tgdelta/record.journal";
+    tgdelta::record::Store onDisk{tgdelta::record::Journal(journal.toStdString())};
+    QVERIFY(onDisk.Open().empty());
+    QStringList rows;
+    for (const tgdelta::record::Row& row : onDisk.Rows()) rows << Recorded(row);
+    QCOMPARE(rows, recorded_);
+    const QString point = data_.path() + "/point.csv";
+    const QString comma = data_.path() + "/comma.csv";
+    QCOMPARE(F().Record()->ExportTo(point, false, tgdelta::record::CsvDialect::DecimalPoint),
+             QString());
+    QCOMPARE(F().Record()->ExportTo(comma, false, tgdelta::record::CsvDialect::DecimalComma),
+             QString());
+    for (const QString& file : {journal, point, comma}) {
+      QProcess calc;
+      calc.setProcessChannelMode(QProcess::MergedChannels);
+      calc.start(TGDELTA_CALC_PATH, {"--check-record", file});
+      QVERIFY2(calc.waitForFinished(60000), "tgdelta-calc --check-record did not finish");
+      const QString output = QString::fromUtf8(calc.readAll());
+      QVERIFY2(calc.exitStatus() == QProcess::NormalExit && calc.exitCode() == 0,
+               qPrintable(file + ": " + output));
     }
   }
 
@@ -368,7 +468,11 @@ class SoakTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { tgdelta::app::InitApplication(); }
+  void initTestCase() {
+    tgdelta::app::InitApplication();
+    QVERIFY(data_.isValid());
+    qputenv("XDG_DATA_HOME", data_.path().toUtf8());  // the record is written there
+  }
   void init() {
     w_.Open();
     Begin();
@@ -377,14 +481,20 @@ class SoakTest : public QObject {
 
   void random_operator_actions() {
     std::mt19937 rng(20261215);
+    std::mt19937 recordRng(2026);
     const int actions = SoakActions();
-    for (int i = 0; i < actions && !QTest::currentTestFailed(); ++i) Act(rng);
+    for (int i = 0; i < actions && !QTest::currentTestFailed(); ++i) {
+      Act(rng);
+      if (recordRng() % 50 == 0) RecordStep();
+    }
     Finish();
+    CheckTheRecord();
     qInfo(
         "soak: %d actions, %d steps, %lld computations, %d blank checks, %d error boxes, "
-        "%d fresh-process checks",
+        "%d fresh-process checks, %lld rows recorded, %d adds refused",
         actions, action_, static_cast<long long>(computations_.size()), blankChecks_, errorBoxes_,
-        freshProcessChecks_);
+        freshProcessChecks_, static_cast<long long>(recorded_.size()), refusedAdds_);
+    QVERIFY(recorded_.size() > actions / 500);     // the record really was written
     QVERIFY(computations_.size() > actions / 10);  // the soak really looked at results
     QVERIFY(blankChecks_ > actions / 10);
   }

@@ -1,5 +1,6 @@
 #include "qt/Unit1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -9,7 +10,10 @@
 
 #include "calc/phase.h"
 #include "form/description.h"
+#include "form/window_logic.h"
+#include "qt/dispatch.h"
 #include "qt/icon.h"
+#include "qt/record_window.h"
 
 namespace Unit1 {
 tgdelta::EntryState State;
@@ -151,10 +155,30 @@ TForm1::TForm1(QWidget* parent)
 
   Wire();
 
+  RecordAddAction = new QAction(QStringLiteral("&Add to record"), this);
+  RecordAddAction->setObjectName("RecordAddAction");
+  RecordAddAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  RecordOpenAction = new QAction(QStringLiteral("&Open record..."), this);
+  RecordOpenAction->setObjectName("RecordOpenAction");
+  RecordOpenAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+  for (QAction* action : {RecordAddAction, RecordOpenAction}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    addAction(action);
+  }
+  connect(RecordAddAction, &QAction::triggered, this,
+          [this] { Guarded([this] { AddToRecord(); }); });
+  connect(RecordOpenAction, &QAction::triggered, this,
+          [this] { Guarded([this] { OpenRecord(); }); });
+  for (TStaticText* box : {StaticText1, StaticText2})
+    box->SetMenuActions({RecordAddAction, RecordOpenAction});
+
   move(window.left, window.top);
   resize(window.clientWidth, window.clientHeight);
   Control(window.activeControl)->setFocus(Qt::OtherFocusReason);
 }
+
+TForm1::~TForm1() = default;
 
 QWidget* TForm1::Control(std::string_view name) const {
   return controls_.value(FromUtf8(name));
@@ -218,6 +242,76 @@ void TForm1::Edit3Exit(TEdit* sender) {
 
 void TForm1::GroupBox4Click(QObject*) {
   form::GroupBox4Click(*this, Unit1::State);
+}
+
+// ---- The measurement record ------------------------------------------------------------
+
+namespace {
+
+// A recorded measurement as the computation reads it.
+class RecordedReadings : public Readings {
+ public:
+  explicit RecordedReadings(const record::Measurement& m) : m_(m) {}
+  bool CoIs50_7() const override { return m_.co50_7; }
+  bool R4Is3183() const override { return m_.r4_3183; }
+  bool TwoPhaseMode() const override { return m_.twoPhase; }
+  std::string C4Text(Phase phase) const override {
+    return m_.readings[phase == Phase::PhaseZero ? 0 : 2];
+  }
+  std::string R3Text(Phase phase) const override {
+    return m_.readings[phase == Phase::PhaseZero ? 1 : 3];
+  }
+
+ private:
+  const record::Measurement& m_;
+};
+
+// Whether the result boxes show the results of the readings now in the fields: not after a
+// reading was changed without a key released in its field (a paste with the mouse), nor when
+// an error box left the texts of an earlier computation in place.
+bool ResultsOfTheReadings(const record::Measurement& m) {
+  CalcState scratch;
+  ResultTexts texts;
+  const RecordedReadings readings(m);
+  if (form::RunGuarded([&] { texts = ComputeResults(scratch, readings); })) return false;
+  return texts.tanDelta == m.tg && texts.cx == m.cx;
+}
+
+}  // namespace
+
+record::Measurement TForm1::ShownMeasurement() const {
+  record::Measurement m;
+  m.twoPhase = CheckBox2->isChecked();
+  m.co50_7 = RadioButton3->isChecked();
+  m.r4_3183 = RadioButton1->isChecked();
+  m.readings = {Edit2->Text(), Edit4->Text(), m.twoPhase ? Edit1->Text() : std::string(),
+                m.twoPhase ? Edit3->Text() : std::string()};
+  m.tg = StaticText1->text().toStdString();
+  m.cx = StaticText2->text().toStdString();
+  return m;
+}
+
+RecordWindow* TForm1::Record() {
+  if (!record_) record_ = std::make_unique<RecordWindow>(RecordAddAction);
+  return record_.get();
+}
+
+void TForm1::AddToRecord() {
+  const record::Measurement m = ShownMeasurement();
+  if (QString::fromStdString(m.tg).trimmed().isEmpty() ||
+      QString::fromStdString(m.cx).trimmed().isEmpty()) {
+    Record()->Refuse(QStringLiteral("Nothing recorded: the results are blank."));
+  } else if (!ResultsOfTheReadings(m)) {
+    Record()->Refuse(
+        QStringLiteral("Nothing recorded: the results shown are not those of the readings in "
+                       "the fields (a key pressed in a field computes them)."));
+  } else {
+    Record()->Add(m);
+  }
+}
+
+void TForm1::OpenRecord() {
+  Record()->Open();
 }
 
 // ---- FormView ----------------------------------------------------------------------------

@@ -6,18 +6,25 @@
 #include <QHash>
 #include <QScrollArea>
 #include <QWidget>
+#include <memory>
 
 #include "entry/field.h"
 #include "entry/rules.h"
 #include "form/window_logic.h"
 #include "qt/announce.h"
 #include "qt/controls.h"
+#include "record/record.h"
+
+class QAction;
 
 namespace tgdelta::ui {
+
+class RecordWindow;
 
 class TForm1 : public QWidget, public form::FormView {
  public:
   explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
 
   // Controls, in declaration order.
   TLabel* Label5;
@@ -64,14 +71,29 @@ class TForm1 : public QWidget, public form::FormView {
   // The client area the controls are placed on, inside the window's scroll area.
   QWidget* ClientArea() const { return client_; }
 
+  // The measurement record: a key adds the measurement shown (also in the result boxes'
+  // context menu), another opens the record window. The window and its journal are made at
+  // the first use of either.
+  QAction* RecordAddAction;
+  QAction* RecordOpenAction;
+  void AddToRecord();
+  void OpenRecord();
+  // The record window, made at its first use; RecordIfMade() does not make it.
+  RecordWindow* Record();
+  RecordWindow* RecordIfMade() const { return record_.get(); }
+  // What the window shows now: the mode, the choices, the readings of the fields the mode
+  // uses, and the texts of the result boxes.
+  record::Measurement ShownMeasurement() const;
+
  private:
   QWidget* Control(std::string_view name) const;
   void Wire();
 
   QScrollArea* scroll_;
   QWidget* client_;
-  QHash<QString, QWidget*> controls_;  // by component Name
-  ResultAnnouncer* announcer_;         // the results told to a screen reader
+  QHash<QString, QWidget*> controls_;     // by component Name
+  ResultAnnouncer* announcer_;            // the results told to a screen reader
+  std::unique_ptr<RecordWindow> record_;  // a window of its own, owned here
 };
 
 }  // namespace tgdelta::ui

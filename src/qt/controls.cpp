@@ -327,6 +327,10 @@ void TStaticText::contextMenuEvent(QContextMenuEvent* event) {
   copy->setEnabled(!figure.isEmpty());
   connect(copy, &QAction::triggered, this,
           [figure] { QGuiApplication::clipboard()->setText(figure); });
+  if (!menuActions_.isEmpty()) {
+    menu.addSeparator();
+    menu.addActions(menuActions_);
+  }
   menu.exec(event->globalPos());
   event->accept();
 }

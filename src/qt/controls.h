@@ -93,8 +93,8 @@ class TLabel : public QLabel, public TComponent {
 };
 
 // A result box. Its shown text is also its accessible name, so a screen reader speaks the
-// figure when it reaches the box. Its context menu offers Copy, without taking
-// the keyboard focus from the field the operator is typing in.
+// figure when it reaches the box. Its context menu offers Copy and the window's actions given
+// to it, without taking the keyboard focus from the field the operator is typing in.
 class TStaticText : public QLabel, public TComponent {
  public:
   TStaticText(const QString& name, QWidget* parent);
@@ -103,6 +103,8 @@ class TStaticText : public QLabel, public TComponent {
   // What the box shows of its text: the text, or its front and an ellipsis when the figure is
   // wider than the box.
   QString ShownText() const;
+  // Actions of the window offered in the context menu after Copy.
+  void SetMenuActions(QList<QAction*> actions) { menuActions_ = std::move(actions); }
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -112,6 +114,7 @@ class TStaticText : public QLabel, public TComponent {
 
  private:
   void UpdateToolTip();
+  QList<QAction*> menuActions_;
 };
 
 class TCheckBox : public QCheckBox, public TComponent {

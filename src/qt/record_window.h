@@ -1,0 +1,159 @@
+// The record window: the rows of the measurement record as a table, the context the next row
+// takes, editing of a row's context and optional figures (never of its readings or results),
+// deleting rows with undo, export to CSV, and a status line. A separate, non-modal window of
+// the measurement window; it opens the journal only when first needed (the first row added or
+// the window first shown), so the program starts as fast without it.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "record/csv.h"
+#include "record/store.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tgdelta::ui {
+
+// The rows of a Store as table rows, oldest first, in the columns of the CSV export.
+class RecordModel : public QAbstractTableModel {
+ public:
+  enum Column {
+    kNumber,
+    kWhen,
+    kObject,
+    kConnection,
+    kVoltage,
+    kTemperature,
+    kHumidity,
+    kNote,
+    kMode,
+    kCo,
+    kR4,
+    kC4Zero,
+    kR3Zero,
+    kC4Inverted,
+    kR3Inverted,
+    kTanDelta,
+    kCx,
+    kCref,
+    kDeltaC,
+    kK,
+    kKTable,
+    kTg20,
+    kLimit,
+    kVerdict,
+    kColumnCount
+  };
+
+  explicit RecordModel(record::Store& store, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // An edit of a context or optional cell goes to the store (and so to the journal).
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+  // The store's rows changed (added, edited, deleted, picked up from another window).
+  void Reload();
+  // Why a row is not on disk, for its mark; forgotten once the row is saved.
+  void SetNotSaved(const std::string& id, const QString& reason);
+
+  // What an edit did: an empty text when it was saved, else why not, and whether the journal
+  // failed (then the edit stays in this window only) or the text was refused.
+  std::function<void(const QString& message, bool writeFailed)> OnEdited;
+
+ private:
+  record::Store& store_;
+  QHash<QString, QString> notSaved_;  // by row id
+};
+
+// The table, which tells whether a cell is being edited (the rows are not reloaded under it)
+// and what width a column's texts need.
+class RecordTable : public QTableView {
+ public:
+  using QTableView::QTableView;
+  bool Editing() const { return state() == QAbstractItemView::EditingState; }
+  // The width the texts of a column need in the rows measured.
+  int ContentWidth(int column) const { return sizeHintForColumn(column); }
+};
+
+class RecordWindow : public QWidget {
+ public:
+  // A window of its own beside the measurement window (not held above it), which owns it and
+  // ends the program when closed. `record`: the action that adds the current measurement,
+  // offered here too.
+  explicit RecordWindow(QAction* record = nullptr);
+  ~RecordWindow() override;
+
+  // Shows the window (opening the journal the first time) and brings it to the front.
+  void Open();
+  // Adds a measurement as the next row, on disk first; a failure to write is said in the
+  // status line and an error box, and the row stays here, marked not saved.
+  void Add(const record::Measurement& measurement);
+  // Nothing was added: the system's beep and the reason in the status line.
+  void Refuse(const QString& reason);
+
+  // Writes all rows, or the selected ones, as CSV to `path`. Returns an empty text when
+  // written, else the message for the operator.
+  QString ExportTo(const QString& path, bool selectedOnly, record::CsvDialect dialect);
+
+  // The dialect the operator's locale expects: decimal comma where the locale writes one.
+  static record::CsvDialect LocaleDialect();
+
+  record::Store& Store() { return *store_; }
+  RecordModel* Model() const { return model_; }
+  RecordTable* Table() const { return table_; }
+  QLabel* StatusLine() const { return status_; }
+  QString Status() const;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Reads the journal the first time; returns what it found wrong (also in the status line).
+  QString OpenJournal();
+  void Refresh();
+  void SetStatus(const QString& text);
+  void ReportDamage(const std::vector<record::Damage>& damage);
+  void WriteFailed(const QString& what, const std::string& message);
+  void ContextEdited();
+  void ShowNextContext();
+  void DeleteSelected();
+  void UndoDelete();
+  void ExportWithDialog(bool selectedOnly);
+  std::vector<record::Row> SelectedRows() const;
+  void UpdateActions();
+  void FitColumns();
+
+  QString journalPath_;
+  std::unique_ptr<record::Store> store_;
+  bool opened_ = false;
+  bool fitted_ = false;  // the columns have had their first widths
+  RecordModel* model_;
+  RecordTable* table_;
+  QLabel* status_;
+  QLineEdit* object_;
+  QLineEdit* connection_;
+  QLineEdit* voltage_;
+  QLineEdit* temperature_;
+  QLineEdit* humidity_;
+  QLineEdit* note_;
+  QPushButton* delete_;
+  QPushButton* undo_;
+  QPushButton* exportSelected_;
+  QAction* deleteAction_;
+  QAction* undoAction_;
+};
+
+}  // namespace tgdelta::ui

@@ -1,0 +1,551 @@
+// The measurement record in the window, driven by real key and mouse events on a real X server:
+// the key and the result boxes' menu add what the window shows, the record window shows,
+// edits, deletes and exports the rows, and the journal on disk holds them. Each test has a
+// data folder of its own (XDG_DATA_HOME).
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "qt/record_window.h"
+#include "qt/startup.h"
+#include "record/csv.h"
+#include "record/store.h"
+#include "ui_fixture.h"
+
+using tgdelta::record::CsvDialect;
+using tgdelta::record::Row;
+using tgdelta::ui::RecordModel;
+using tgdelta::ui::RecordWindow;
+using tgdelta::uitest::BoxWatcher;
+using tgdelta::uitest::WindowFixture;
+
+namespace {
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// What a row holds of the measurement, as one text: mode, choices, readings, results.
+QString Measured(const Row& row) {
+  const auto& m = row.measurement;
+  return QStringList{m.twoPhase ? "2" : "1",
+                     m.co50_7 ? "50.7" : "49.71",
+                     m.r4_3183 ? "3183" : "318.3",
+                     Q(m.readings[0]),
+                     Q(m.readings[1]),
+                     Q(m.readings[2]),
+                     Q(m.readings[3]),
+                     Q(m.tg),
+                     Q(m.cx)}
+      .join('|');
+}
+
+// Types `text` into `w` key by key, each key with its character, also outside Latin-1 (as a
+// Cyrillic keyboard layout types).
+void TypeText(QWidget* w, const QString& text) {
+  for (const QChar c : text) {
+    const auto key = static_cast<Qt::Key>(c.isLetter() ? c.toUpper().unicode() : c.unicode());
+    QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
+  }
+}
+
+// Runs tgdelta-calc --check-record on a file: its exit status and output.
+std::pair<int, QString> CheckRecord(const QString& path) {
+  QProcess calc;
+  calc.setProcessChannelMode(QProcess::MergedChannels);
+  calc.start(TGDELTA_CALC_PATH, {"--check-record", path});
+  if (!calc.waitForFinished(30000)) return {-1, "did not finish"};
+  return {calc.exitCode(), QString::fromUtf8(calc.readAll())};
+}
+
+}  // namespace
+
+class RecordTest : public QObject {
+  Q_OBJECT
+
+ private:
+  WindowFixture w_;
+  std::unique_ptr<QTemporaryDir> data_;
+  tgdelta::ui::TForm1& F() { return w_.Form(); }
+
+  QString JournalPath() const { return data_->path() + "/tgdelta/record.journal"; }
+  // The record window, if the window has made it.
+  RecordWindow* Shown() { return w_.Form().RecordIfMade(); }
+  const std::vector<Row>& Rows() { return F().Record()->Store().Rows(); }
+  // The rows on disk, as another window would read them.
+  std::vector<Row> RowsOnDisk() const {
+    tgdelta::record::Store store{tgdelta::record::Journal(JournalPath().toStdString())};
+    store.Open();
+    return store.Rows();
+  }
+  QString ShownResults() { return F().StaticText1->text() + "|" + F().StaticText2->text(); }
+
+  // The key that adds, pressed in the control that has the focus.
+  static void AddKey() { WindowFixture::Key(Qt::Key_R, Qt::ControlModifier); }
+  void OpenRecordWindow() {
+    QVERIFY(F().isActiveWindow());
+    WindowFixture::Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(Shown() != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(Shown()));
+  }
+  void BackToTheMeasurementWindow() {
+    F().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&F()));
+  }
+
+  // Picks an action of a result box's context menu with the mouse.
+  void PickFromResultMenu(QWidget* box, const QString& objectName, QStringList* seen = nullptr) {
+    bool clicked = false;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr || clicked) return;
+      for (QAction* a : menu->actions()) {
+        if (seen != nullptr)
+          *seen << (a->isSeparator()
+                        ? QString("--")
+                        : a->text() + "\t" +
+                              (a->isShortcutVisibleInContextMenu() ? a->shortcut().toString()
+                                                                   : QString()));
+        if (a->objectName() == objectName) {
+          clicked = true;
+          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        }
+      }
+    });
+    poll.start();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                box->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(box, &menuEvent);
+    poll.stop();
+    QVERIFY(clicked);
+  }
+
+  // The table's cell of row `row` (0-based) and `column`, made current by clicks and keys.
+  void GoToCell(int row, int column) {
+    tgdelta::ui::RecordTable* table = Shown()->Table();
+    const QModelIndex index = table->model()->index(row, column);
+    table->scrollTo(index);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+    QCOMPARE(table->currentIndex(), index);
+  }
+  // Types `text` into the current cell's editor (F2 opens it) and commits it with Enter.
+  void EditCell(const QString& text) {
+    tgdelta::ui::RecordTable* table = Shown()->Table();
+    QTest::keyClick(table, Qt::Key_F2);
+    QTRY_VERIFY(table->Editing());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor != nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    TypeText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!table->Editing());
+  }
+
+  // The export through the dialog: the file name typed into it, the dialect picked from its
+  // list of file types when given.
+  void ExportWithTheDialog(QPushButton* button, const QString& path,
+                           std::optional<CsvDialect> dialect) {
+    bool handled = false;
+    w_.ExpectDialogs([&](QDialog* d) {
+      auto* dialog = qobject_cast<QFileDialog*>(d);
+      QVERIFY(dialog != nullptr);
+      handled = true;
+      if (dialect) {
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        QVERIFY(types != nullptr);
+        const QString wanted = *dialect == CsvDialect::DecimalComma ? "decimal comma" : "point";
+        for (int i = 0; i < types->count(); ++i)
+          if (types->itemText(i).contains(wanted)) types->setCurrentIndex(i);
+      }
+      dialog->setDirectory(QFileInfo(path).path());
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name != nullptr);
+      name->setFocus();
+      QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(name, QFileInfo(path).fileName());
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(handled);
+    QTRY_VERIFY(QFile::exists(path));
+  }
+
+  static tgdelta::record::CsvImport ReadCsv(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return tgdelta::record::ImportCsv(file.readAll().toStdString());
+  }
+
+ private slots:
+  void initTestCase() { tgdelta::app::InitApplication(); }
+  void init() {
+    data_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(data_->isValid());
+    qputenv("XDG_DATA_HOME", data_->path().toUtf8());
+    w_.Open();
+  }
+  void cleanup() {
+    QVERIFY2(QApplication::activeModalWidget() == nullptr, "a modal box was left open");
+    w_.Close();
+    data_.reset();
+  }
+
+  // The key takes the fields' texts, the choices, the mode and the result boxes' texts exactly
+  // (blank in front of the exponent form included), keeps the focus and the caret where they
+  // were, and writes the journal only from the first row on.
+  void the_key_adds_what_the_window_shows() {
+    QVERIFY(Shown() == nullptr);  // nothing of the record at start
+    WindowFixture::Type("0.012\r1000");
+    QCOMPARE(ShownResults(), QString("1.20|161.4"));
+    QVERIFY(!QFile::exists(data_->path() + "/tgdelta"));
+    F().Edit4->setCursorPosition(2);
+    AddKey();
+    QCOMPARE(WindowFixture::Focused(), F().Edit4);
+    QCOMPARE(F().Edit4->cursorPosition(), 2);
+    QCOMPARE(F().Edit4->text(), QString("1000"));  // no character reached the field
+    QCOMPARE(ShownResults(), QString("1.20|161.4"));
+    QVERIFY(Shown() != nullptr && !Shown()->isVisible());  // the record window stays closed
+    // Two-phase, Co 49.71, R4 318.3.
+    QTest::mouseClick(F().CheckBox2, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(F().RadioButton4, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(F().RadioButton2, Qt::LeftButton, {}, QPoint(8, 8));
+    F().Edit1->setFocus(Qt::TabFocusReason);
+    WindowFixture::Type("0.03\r53.7927");
+    const QString twoPhase = ShownResults();
+    QVERIFY(!twoPhase.trimmed().startsWith('|'));
+    AddKey();
+    // The exponent form, whose leading blank is part of the text.
+    QTest::mouseClick(F().CheckBox2, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(F().RadioButton3, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(F().RadioButton1, Qt::LeftButton, {}, QPoint(8, 8));
+    F().Edit2->setFocus(Qt::TabFocusReason);
+    WindowFixture::Type("64" + QString(34, '0') + "\r1");
+    QCOMPARE(F().StaticText1->text(), QString(" 6.4E+0037"));
+    AddKey();
+    const QStringList expected{
+        "1|50.7|3183|0.012|1000|||1.20|161.4", "2|49.71|318.3|0.012|1000|0.03|53.7927|" + twoPhase,
+        "1|50.7|3183|64" + QString(34, '0') + "|1||| 6.4E+0037|" + F().StaticText2->text()};
+    QStringList inWindow, onDisk;
+    for (const Row& row : Rows()) inWindow << Measured(row);
+    for (const Row& row : RowsOnDisk()) onDisk << Measured(row);
+    QCOMPARE(inWindow, expected);
+    QCOMPARE(onDisk, expected);
+    for (const Row& row : Rows()) QVERIFY(row.saved);
+    QCOMPARE(CheckRecord(JournalPath()).first, 0);
+  }
+
+  // The result boxes' menu: Copy, then both record actions with their keys.
+  void add_and_open_from_the_result_box_menu() {
+    WindowFixture::Type("0.5\r100");
+    QStringList seen;
+    PickFromResultMenu(F().StaticText2, "RecordAddAction", &seen);
+    QCOMPARE(seen, (QStringList{"&Copy\t", "--", "&Add to record\tCtrl+R",
+                                "&Open record...\tCtrl+Shift+R"}));
+    QTRY_COMPARE(QApplication::focusWidget(), F().Edit4);  // the focus stays in the field
+    QCOMPARE(Rows().size(), std::size_t{1});
+    QCOMPARE(Measured(Rows()[0]), QString("1|50.7|3183|0.5|100|||50.00|1613.8"));
+    QVERIFY(!Shown()->isVisible());
+    PickFromResultMenu(F().StaticText1, "RecordOpenAction");
+    QVERIFY(QTest::qWaitForWindowActive(Shown()));
+    QCOMPARE(Shown()->Model()->rowCount(), 1);
+    QCOMPARE(Shown()->Model()->index(0, RecordModel::kCx).data().toString(), QString("1613.8"));
+  }
+
+  // Blank results, or results left from other readings, add nothing and say why.
+  void nothing_is_added_without_results_of_the_readings() {
+    AddKey();  // blank at start
+    QVERIFY(Shown() != nullptr);
+    QCOMPARE(Shown()->Status(), QString("Nothing recorded: the results are blank."));
+    WindowFixture::Type("0.5");
+    AddKey();  // R3 missing: the boxes are blank
+    QCOMPARE(ShownResults(), QString(" | "));
+    QCOMPARE(Shown()->Status(), QString("Nothing recorded: the results are blank."));
+    QVERIFY(!QFile::exists(data_->path() + "/tgdelta"));
+    // A reading pasted with the mouse leaves the results of the one before it.
+    WindowFixture::Type("\r100");
+    WindowFixture::PasteWithMouse(F().Edit4, "200");
+    QCOMPARE(ShownResults(), QString("50.00|1613.8"));
+    AddKey();
+    QVERIFY2(Shown()->Status().startsWith("Nothing recorded: the results shown are not those"),
+             qPrintable(Shown()->Status()));
+    QVERIFY(!QFile::exists(JournalPath()));
+    // The release of Ctrl was a key released in the field: it computed the pasted reading.
+    QCOMPARE(ShownResults(), QString("50.00|806.9"));
+    AddKey();
+    QCOMPARE(Rows().size(), std::size_t{1});
+    QCOMPARE(Measured(Rows()[0]), QString("1|50.7|3183|0.5|200|||50.00|806.9"));
+    QVERIFY(Shown()->Status().startsWith("Row 1 recorded"));
+  }
+
+  // The record window from the keyboard alone: the context of the next row typed through the
+  // mnemonics, kept for the rows after it; names for a screen reader; the tab order.
+  void record_window_from_the_keyboard() {
+    WindowFixture::Type("0.5\r100");
+    AddKey();
+    OpenRecordWindow();
+    RecordWindow* r = Shown();
+    QCOMPARE(r->Table()->currentIndex().row(), 0);  // the newest row
+    const struct {
+      Qt::Key mnemonic;
+      const char* name;
+      const char* typed;
+    } fields[] = {
+        {Qt::Key_O, "ObjectEdit", "Т-1 ТДН-16000"}, {Qt::Key_C, "ConnectionEdit", "CHL"},
+        {Qt::Key_V, "VoltageEdit", "10"},           {Qt::Key_T, "TemperatureEdit", "18,5"},
+        {Qt::Key_H, "HumidityEdit", "60"},          {Qt::Key_N, "NoteEdit", "after repair"}};
+    for (const auto& f : fields) {
+      QTest::keyClick(QApplication::focusWidget(), f.mnemonic, Qt::AltModifier);
+      QWidget* focused = QApplication::focusWidget();
+      QCOMPARE(focused->objectName(), QString(f.name));
+      QVERIFY(!focused->accessibleName().isEmpty());
+      TypeText(focused, QString::fromUtf8(f.typed));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), r->Table());
+    QCOMPARE(r->Table()->accessibleName(), QString("Measurements"));
+    QStringList order;
+    for (int i = 0; i < 4; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order << QApplication::focusWidget()->objectName();
+    }
+    // Undo delete is off until a row is deleted: Tab passes it.
+    QCOMPARE(order,
+             (QStringList{"DeleteButton", "ExportButton", "ExportSelectedButton", "ObjectEdit"}));
+    // The next two rows take the context; the first keeps none.
+    BackToTheMeasurementWindow();
+    AddKey();
+    WindowFixture::Type("5");
+    AddKey();
+    QCOMPARE(Rows().size(), std::size_t{3});
+    const std::vector<Row> onDisk = RowsOnDisk();
+    QCOMPARE(onDisk.size(), std::size_t{3});
+    QCOMPARE(onDisk[0].context, tgdelta::record::Context{});
+    for (std::size_t i = 1; i < 3; ++i) {
+      QCOMPARE(Q(onDisk[i].context.object), QString::fromUtf8("Т-1 ТДН-16000"));
+      QCOMPARE(Q(onDisk[i].context.connection), QString("CHL"));
+      QCOMPARE(Q(onDisk[i].context.voltage), QString("10"));
+      QCOMPARE(Q(onDisk[i].context.temperature), QString("18,5"));
+      QCOMPARE(Q(onDisk[i].context.humidity), QString("60"));
+      QCOMPARE(Q(onDisk[i].context.note), QString("after repair"));
+    }
+    QCOMPARE(r->Table()->currentIndex().row(), 2);  // the newest row, shown
+  }
+
+  // Context and optional figures are edited in place; readings and results are not; a figure
+  // that is not a number is refused with the reason.
+  void edit_a_rows_context_and_optional_figures() {
+    WindowFixture::Type("0.012\r1000");
+    AddKey();
+    OpenRecordWindow();
+    RecordWindow* r = Shown();
+    GoToCell(0, RecordModel::kObject);
+    EditCell(QString::fromUtf8("Ввод 110 кВ"));
+    GoToCell(0, RecordModel::kCref);
+    EditCell("160");
+    GoToCell(0, RecordModel::kK);
+    EditCell("abc");
+    QTRY_VERIFY2(r->Status().contains("not a number"), qPrintable(r->Status()));
+    EditCell("1,5");
+    GoToCell(0, RecordModel::kKTable);
+    EditCell("Table 3");
+    GoToCell(0, RecordModel::kLimit);
+    EditCell("1.5");
+    // Readings and results: no editor opens.
+    for (int column : {RecordModel::kC4Zero, RecordModel::kR3Zero, RecordModel::kTanDelta,
+                       RecordModel::kCx, RecordModel::kMode, RecordModel::kDeltaC}) {
+      GoToCell(0, column);
+      QTest::keyClick(r->Table(), Qt::Key_F2);
+      QTest::keyClicks(r->Table(), "9");
+      QVERIFY(!r->Table()->Editing());
+    }
+    const std::vector<Row> onDisk = RowsOnDisk();
+    QCOMPARE(onDisk.size(), std::size_t{1});
+    QCOMPARE(Q(onDisk[0].context.object), QString::fromUtf8("Ввод 110 кВ"));
+    QCOMPARE(Q(onDisk[0].assessment.cref), QString("160"));
+    QCOMPARE(Q(onDisk[0].assessment.k), QString("1,5"));
+    QCOMPARE(Q(onDisk[0].assessment.kTable), QString("Table 3"));
+    QCOMPARE(Q(onDisk[0].assessment.limit), QString("1.5"));
+    QCOMPARE(Measured(onDisk[0]), QString("1|50.7|3183|0.012|1000|||1.20|161.4"));
+    // The derived figures, labelled so.
+    const auto cell = [&](int column) { return r->Model()->index(0, column).data().toString(); };
+    QCOMPARE(cell(RecordModel::kDeltaC), QString("0.88"));
+    QCOMPARE(cell(RecordModel::kTg20), QString("1.80"));
+    QCOMPARE(cell(RecordModel::kVerdict), QString("over the limit"));
+    for (int column : {RecordModel::kDeltaC, RecordModel::kTg20, RecordModel::kVerdict})
+      QVERIFY(r->Model()
+                  ->headerData(column, Qt::Horizontal, Qt::DisplayRole)
+                  .toString()
+                  .contains("(derived)"));
+  }
+
+  // Delete removes the selected rows, Ctrl+Z brings them back in their places; the journal
+  // agrees at every step.
+  void delete_and_undo() {
+    WindowFixture::Type("0.5\r100");
+    AddKey();
+    WindowFixture::Type("1");
+    AddKey();
+    WindowFixture::Type("2");
+    AddKey();
+    OpenRecordWindow();
+    RecordWindow* r = Shown();
+    QVERIFY(!r->findChild<QPushButton*>("UndoDeleteButton")->isEnabled());
+    GoToCell(1, RecordModel::kR3Zero);
+    QTest::keyClick(r->Table(), Qt::Key_Down, Qt::ShiftModifier);  // rows 2 and 3
+    QTest::keyClick(r->Table(), Qt::Key_Delete);
+    QCOMPARE(Rows().size(), std::size_t{1});
+    QCOMPARE(RowsOnDisk().size(), std::size_t{1});
+    QCOMPARE(Q(Rows()[0].measurement.readings[1]), QString("100"));
+    QVERIFY(r->findChild<QPushButton*>("UndoDeleteButton")->isEnabled());
+    QTest::keyClick(r->Table(), Qt::Key_Z, Qt::ControlModifier);
+    QStringList r3;
+    for (const Row& row : RowsOnDisk()) r3 << Q(row.measurement.readings[1]);
+    QCOMPARE(r3, (QStringList{"100", "1001", "10012"}));
+    QCOMPARE(Rows().size(), std::size_t{3});
+    // The button deletes too, and the undo button brings back.
+    GoToCell(0, RecordModel::kNumber);
+    QTest::mouseClick(r->findChild<QPushButton*>("DeleteButton"), Qt::LeftButton);
+    QCOMPARE(RowsOnDisk().size(), std::size_t{2});
+    QTest::mouseClick(r->findChild<QPushButton*>("UndoDeleteButton"), Qt::LeftButton);
+    QCOMPARE(RowsOnDisk().size(), std::size_t{3});
+    QVERIFY(!r->findChild<QPushButton*>("UndoDeleteButton")->isEnabled());
+  }
+
+  // Export through the dialog, in both dialects, of all and of the selected rows: the figures
+  // are exactly the ones the result boxes showed, and tgdelta-calc finds every row right.
+  void export_holds_the_shown_figures() {
+    QStringList shown;
+    const char* readings[][2] = {{"0.012", "1000"}, {"-0.5", "100"}, {"0.0001", "7"}};
+    for (const auto& reading : readings) {
+      F().Edit2->setFocus(Qt::TabFocusReason);
+      WindowFixture::Type(QString(reading[0]) + "\r" + reading[1]);
+      shown << F().StaticText1->text().trimmed() + "|" + F().StaticText2->text().trimmed();
+      AddKey();
+    }
+    OpenRecordWindow();
+    RecordWindow* r = Shown();
+    const QString point = data_->path() + "/point.csv";
+    const QString comma = data_->path() + "/comma.csv";
+    const QString selected = data_->path() + "/selected.csv";
+    ExportWithTheDialog(r->findChild<QPushButton*>("ExportButton"), point,
+                        CsvDialect::DecimalPoint);
+    ExportWithTheDialog(r->findChild<QPushButton*>("ExportButton"), comma,
+                        CsvDialect::DecimalComma);
+    GoToCell(1, RecordModel::kWhen);
+    ExportWithTheDialog(r->findChild<QPushButton*>("ExportSelectedButton"), selected, {});
+    for (const QString& path : {point, comma, selected}) {
+      const tgdelta::record::CsvImport read = ReadCsv(path);
+      QVERIFY2(read.error.empty(), read.error.c_str());
+      QStringList figures;
+      for (const Row& row : read.rows)
+        figures << Q(row.measurement.tg) + "|" + Q(row.measurement.cx);
+      QCOMPARE(figures, path == selected ? QStringList{shown[1]} : shown);
+      const auto [status, output] = CheckRecord(path);
+      QVERIFY2(status == 0, qPrintable(output));
+    }
+    // The dialog offers the locale's dialect first: a decimal comma under a Russian locale
+    // (ui_record_ru), a point under the C locale.
+    const bool russian = qgetenv("LANG").startsWith("ru_RU");
+    QCOMPARE(ReadCsv(selected).dialect,
+             russian ? CsvDialect::DecimalComma : CsvDialect::DecimalPoint);
+    QCOMPARE(ReadCsv(comma).dialect, CsvDialect::DecimalComma);
+    QCOMPARE(ReadCsv(point).dialect, CsvDialect::DecimalPoint);
+    QVERIFY2(r->Status().contains("exported"), qPrintable(r->Status()));
+  }
+
+  // A journal that cannot be written: the error box says so, the row stays in the window marked
+  // not saved, and is exported like the others.
+  void a_failed_write_keeps_the_row() {
+    QFile blocker(data_->path() + "/tgdelta");  // a file where the folder would be
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    WindowFixture::Type("0.5\r100");
+    BoxWatcher& watcher = w_.ExpectBoxes();
+    AddKey();
+    QTRY_COMPARE(watcher.Seen().size(), 1);
+    QVERIFY2(watcher.Seen()[0].text.contains("not saved"), qPrintable(watcher.Seen()[0].text));
+    QVERIFY2(watcher.Seen()[0].text.contains("record.journal"), qPrintable(watcher.Seen()[0].text));
+    QCOMPARE(Rows().size(), std::size_t{1});
+    QVERIFY(!Rows()[0].saved);
+    RecordWindow* r = F().Record();
+    QVERIFY(r->Status().contains("not saved"));
+    QVERIFY(r->Model()
+                ->index(0, RecordModel::kCx)
+                .data(Qt::ToolTipRole)
+                .toString()
+                .startsWith("not saved: "));
+    const QString path = data_->path() + "/kept.csv";
+    QCOMPARE(r->ExportTo(path, false, CsvDialect::DecimalPoint), QString());
+    QCOMPARE(ReadCsv(path).rows.size(), std::size_t{1});
+    // An export that cannot be written says so.
+    const QString message =
+        r->ExportTo(data_->path() + "/tgdelta/x.csv", false, CsvDialect::DecimalPoint);
+    QVERIFY2(message.startsWith("The record is not exported to "), qPrintable(message));
+    QCOMPARE(r->Status(), message);
+  }
+
+  // Damage found when the journal is opened is said in the status line, at once when a row
+  // added opened it (the record window shows, the keyboard stays in the field); the rows are
+  // kept.
+  void damage_is_reported_and_rows_kept() {
+    WindowFixture::Type("0.5\r100");
+    AddKey();
+    WindowFixture::Type("7");
+    AddKey();
+    w_.Close();
+    QFile journal(JournalPath());
+    QVERIFY(journal.open(QIODevice::Append));
+    journal.write("a torn line without its end");
+    journal.close();
+    w_.Open();
+    WindowFixture::Type("0.5\r100");
+    AddKey();
+    QVERIFY2(Shown()->Status().contains("damaged"), qPrintable(Shown()->Status()));
+    QVERIFY(Shown()->isVisible());
+    QCOMPARE(WindowFixture::Focused(), F().Edit4);
+    QCOMPARE(Shown()->Model()->rowCount(), 3);
+    QCOMPARE(RowsOnDisk().size(), std::size_t{3});
+  }
+
+  // Another window (here another store on the same journal) adds rows: this one picks them up
+  // when its record window comes to the front and before it adds.
+  void rows_of_another_window_are_picked_up() {
+    WindowFixture::Type("0.5\r100");
+    AddKey();
+    OpenRecordWindow();
+    tgdelta::record::Store other{tgdelta::record::Journal(JournalPath().toStdString())};
+    other.Open();
+    tgdelta::record::Measurement m;
+    m.readings = {"0.1", "200", "", ""};
+    m.tg = "10.00";
+    m.cx = "806.9";
+    QCOMPARE(other.Add(m), std::string());
+    BackToTheMeasurementWindow();
+    QCOMPARE(Shown()->Model()->rowCount(), 1);
+    Shown()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Shown()));
+    QTRY_COMPARE(Shown()->Model()->rowCount(), 2);
+    QCOMPARE(Shown()->Model()->index(1, RecordModel::kR3Zero).data().toString(), QString("200"));
+    QCOMPARE(other.Add(m), std::string());
+    BackToTheMeasurementWindow();
+    AddKey();
+    QStringList r3;
+    for (const Row& row : Rows()) r3 << Q(row.measurement.readings[1]);
+    QCOMPARE(r3, (QStringList{"100", "200", "200", "100"}));
+    QCOMPARE(RowsOnDisk().size(), std::size_t{4});
+  }
+};
+
+QTEST_MAIN(RecordTest)
+#include "ui_record_test.moc"
