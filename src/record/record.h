@@ -38,8 +38,8 @@ struct Assessment {
 // Exactly what the measurement window showed when the row was added: never edited.
 struct Measurement {
   bool twoPhase = false;
-  bool co50_7 = true;    // Co = 50.7 pF, else 49.71 pF
-  bool r4_3183 = true;   // R4 = 3183 Ω, else 318.3 Ω
+  bool co50_7 = true;   // Co = 50.7 pF, else 49.71 pF
+  bool r4_3183 = true;  // R4 = 3183 Ω, else 318.3 Ω
   // The texts of the fields C4 0°, R3 0°, C4 180°, R3 180° (the last two empty in one phase).
   std::array<std::string, 4> readings;
   std::string tg;  // the text of the tg δ box, %
