@@ -1441,6 +1441,16 @@
     }
   }
 
+  // Whether the browser's language writes numbers with a decimal comma (a language the
+  // browser's own number formats do not know, such as "C", counts as one with a point).
+  function localeWritesDecimalComma() {
+    try {
+      return new Intl.NumberFormat(navigator.language).format(1.5).includes(',');
+    } catch {
+      return false;
+    }
+  }
+
   function wireRecord() {
     const thead = document.querySelector('#RecordTable thead tr');
     for (const [name, tip] of kColumns) {
@@ -1450,8 +1460,7 @@
       th.title = tip;
       thead.appendChild(th);
     }
-    const decimalComma = new Intl.NumberFormat(navigator.language).format(1.5).includes(',');
-    document.getElementById('CsvDialect').value = decimalComma ? 'comma' : 'point';
+    document.getElementById('CsvDialect').value = localeWritesDecimalComma() ? 'comma' : 'point';
     document.addEventListener('keydown', onRecordKey);
     const on = (id, type, fn) => document.getElementById(id).addEventListener(type, fn);
     on('RecordAddAction', 'click', addToRecord);

@@ -31,11 +31,6 @@ async function waitForStatus(w, pattern) {
   }
 }
 
-async function reopen(w) {
-  await w.page.reload();
-  await w.page.waitForSelector('html[data-record=ready]', { timeout: 10000 });
-}
-
 function audit(file) {
   if (CALC === '') return 'no native tgdelta-calc';
   return execFileSync(CALC, ['--check-record', file], { encoding: 'utf8' });
@@ -123,7 +118,7 @@ test('rows added by key and by menu, edited, deleted and undone, reloaded and ex
       await w.press('Control+r');
       await waitForStatus(w, /^Row 4 recorded/);
 
-      await reopen(w);
+      await w.reload();
       await w.press('Control+Shift+R');
       const after = await tableRows(w);
       assert.equal(after.length, 4);
