@@ -927,6 +927,7 @@
   const kDatabase = 'tgdelta-record';
   const kJournal = 'journal';
   const kHeader = 'tgdelta record ';
+  const kJoinAbove = 64; // pieces of the journal read at the start before they are joined
   const kColumns = [
     ['No.', 'The row\'s number in the record', true],
     ['Date and time', 'When the row was added: local time and its offset from UTC', false],
@@ -996,6 +997,7 @@
   }
 
   function takeJournal(text) {
+    if (text !== '') recordState.othersTaken = true;
     const found = recordCall('tg_record_take', text);
     if (found.refused !== '') setStatus(`The stored record is not read: ${found.refused} Rows added now stay in this page.`);
     else if (found.damage.length > 0)
@@ -1060,31 +1062,43 @@
     };
   }
 
-  // Reads the stored record once, when the page starts; creates nothing.
-  async function loadRecord() {
+  // Reads the stored record once, when the page starts, while the module compiles: the
+  // journal's text, and what could not be read. Creates nothing.
+  async function readStoredRecord() {
     let database = null;
     try {
       database = await openDatabase(false);
     } catch (error) {
       recordState.storageError = error;
     }
-    if (database === null) {
-      takeJournal('');
-      return;
-    }
+    if (database === null) return { text: '', error: '' };
     recordState.database = database;
-    await new Promise((resolve) => {
-      const transaction = database.transaction(kJournal, 'readonly');
+    return new Promise((resolve) => {
+      // Each action stores a piece of its own; many small pieces are slow to read, so they are
+      // joined into one at the start, in the transaction that read them.
+      const transaction = database.transaction(kJournal, 'readwrite');
+      let read = false;
       readNewPieces(transaction.objectStore(kJournal), (pieces, none, empty) => {
-        takeJournal(joinPieces(pieces, empty));
-        resolve();
+        const text = joinPieces(pieces, empty);
+        read = true;
+        if (pieces.length > kJoinAbove) {
+          const store = transaction.objectStore(kJournal);
+          store.delete(IDBKeyRange.upperBound(recordState.lastKey, true));
+          store.put(text, recordState.lastKey);
+        }
+        resolve({ text, error: '' });
       });
-      transaction.onerror = transaction.onabort = () => {
-        takeJournal('');
-        setStatus(`The stored record could not be read: ${storageMessage(transaction.error)}`);
-        resolve();
+      transaction.onabort = () => {
+        if (read) return; // only the joining failed: the pieces stay as they were
+        resolve({ text: '', error: `The stored record could not be read: ${storageMessage(transaction.error)}` });
       };
     });
+  }
+
+  async function loadRecord(stored) {
+    const { text, error } = await stored;
+    takeJournal(text);
+    if (error !== '') setStatus(error);
     refreshRows();
   }
 
@@ -1098,6 +1112,7 @@
   }
 
   async function runAction(act, done) {
+    recordState.othersTaken = false;
     if (recordState.database === null && recordState.storageError === undefined) {
       try {
         recordState.database = await openDatabase(true);
@@ -1210,19 +1225,24 @@
   function addToRecord() {
     closeResultMenu();
     const measurement = shownMeasurement();
-    return recordAction(() => recordCall('tg_record_add', measurement), (outcome, storeError) => {
+    let before = 0;
+    const add = () => {
+      before = recordState.rows.length;
+      return recordCall('tg_record_add', measurement);
+    };
+    return recordAction(add, (outcome, storeError) => {
       if (outcome.refused !== undefined) {
         beep();
         setStatus(outcome.refused);
         return;
       }
-      refreshRows();
+      refreshRows(recordState.othersTaken ? 0 : before);
       const rows = recordState.rows;
       const row = rows[rows.length - 1];
       const error = outcome.error || storeError;
       if (error !== '') {
         if (row !== undefined) recordState.unsaved.add(row[kIdColumn]);
-        refreshRows();
+        if (recordState.opened) renderRows();
         setStatus(`Row ${rows.length} is not saved: ${error} It stays in this page and can be exported.`);
       } else {
         setStatus(`Row ${rows.length} recorded: tg δ ${row[15]} %, Cx ${row[16]} pF.`);
@@ -1231,11 +1251,15 @@
     });
   }
 
-  function refreshRows() {
-    const state = recordCall('tg_record_rows');
-    recordState.rows = state.rows;
-    const ids = new Set(state.rows.map((row) => row[kIdColumn]));
-    for (const id of [...recordState.selected]) if (!ids.has(id)) recordState.selected.delete(id);
+  // The rows read from the module again: all of them, or from `from` on when only rows were
+  // added at the end since the last look.
+  function refreshRows(from = 0) {
+    const state = recordCall('tg_record_rows', String(from));
+    recordState.rows = from > 0 ? recordState.rows.slice(0, from).concat(state.rows) : state.rows;
+    if (from === 0) {
+      const ids = new Set(state.rows.map((row) => row[kIdColumn]));
+      for (const id of [...recordState.selected]) if (!ids.has(id)) recordState.selected.delete(id);
+    }
     recordState.canUndo = state.canUndo;
     kContextIds.forEach((id, i) => {
       const input = document.getElementById(id);
@@ -1248,22 +1272,39 @@
     return text.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
   }
 
+  function rowHtml(row, i) {
+    const id = row[kIdColumn];
+    const unsaved = recordState.unsaved.has(id);
+    const cells = kColumns.map(([, , number], c) =>
+      `<td${number ? ' class="number"' : ''}>${escapeHtml(row[c])}</td>`).join('');
+    return `<tr role="row" data-index="${i}" aria-rowindex="${i + 2}" aria-selected="${recordState.selected.has(id)}"` +
+      `${unsaved ? ' class="unsaved" title="not saved"' : ''}${i === recordState.current ? ' id="CurrentRow"' : ''}>${cells}</tr>`;
+  }
+
+  // The table shows the rows in and around the view only, each row of one height, with room
+  // kept above and below for the others: a record of many thousands of rows opens at once.
+  const kRowHeight = 18;
+  const kRowsAround = 20;
+
+  function tableBox() {
+    return document.querySelector('#RecordWindow .table-box');
+  }
+
   function renderRows() {
     const table = document.getElementById('RecordTable');
-    const body = table.tBodies[0];
-    const parts = [];
-    recordState.rows.forEach((row, i) => {
-      const id = row[kIdColumn];
-      const unsaved = recordState.unsaved.has(id);
-      const cells = kColumns.map(([, , number], c) =>
-        `<td${number ? ' class="number"' : ''}>${escapeHtml(row[c])}</td>`).join('');
-      parts.push(`<tr role="row" data-index="${i}" aria-selected="${recordState.selected.has(id)}"` +
-        `${unsaved ? ' class="unsaved" title="not saved"' : ''}${i === recordState.current ? ' id="CurrentRow"' : ''}>${cells}</tr>`);
-    });
-    body.innerHTML = parts.join('');
+    const rows = recordState.rows;
+    const box = tableBox();
+    const fit = Math.ceil((box.clientHeight || 600) / kRowHeight);
+    const first = Math.max(0, Math.min(rows.length - fit, Math.floor(box.scrollTop / kRowHeight)) - kRowsAround);
+    const last = Math.min(rows.length, first + fit + 2 * kRowsAround);
+    const room = (count) => `<tr class="room" aria-hidden="true" style="height: ${count * kRowHeight}px"></tr>`;
+    table.tBodies[0].innerHTML = room(first) +
+      rows.slice(first, last).map((row, i) => rowHtml(row, first + i)).join('') + room(rows.length - last);
+    table.setAttribute('aria-rowcount', String(rows.length + 1));
     const current = document.getElementById('CurrentRow');
     if (current !== null) current.classList.add('current');
-    table.setAttribute('aria-activedescendant', current !== null ? 'CurrentRow' : '');
+    if (current !== null) table.setAttribute('aria-activedescendant', 'CurrentRow');
+    else table.removeAttribute('aria-activedescendant');
     document.getElementById('UndoDeleteButton').disabled = !recordState.canUndo;
     const none = recordState.selected.size === 0;
     document.getElementById('DeleteButton').disabled = none;
@@ -1271,9 +1312,31 @@
     document.getElementById('EditButton').disabled = recordState.current < 0;
   }
 
+  let renderPending = false;
+  function onTableScroll() {
+    if (renderPending) return;
+    renderPending = true;
+    requestAnimationFrame(() => {
+      renderPending = false;
+      renderRows();
+    });
+  }
+
+  // Scrolls the table so that row `index` is in view.
+  function scrollToRow(index) {
+    const box = tableBox();
+    const header = document.querySelector('#RecordTable thead').offsetHeight;
+    const top = index * kRowHeight;
+    if (top < box.scrollTop) box.scrollTop = top;
+    else if (top + kRowHeight + header > box.scrollTop + box.clientHeight)
+      box.scrollTop = top + kRowHeight + header - box.clientHeight;
+    renderRows();
+  }
+
   function scrollToNewest() {
-    const box = document.querySelector('#RecordWindow .table-box');
+    const box = tableBox();
     box.scrollTop = box.scrollHeight;
+    renderRows();
   }
 
   function openRecord() {
@@ -1282,7 +1345,6 @@
     if (!recordState.opened) {
       recordState.opened = true;
       if (recordState.current < 0) recordState.current = recordState.rows.length - 1;
-      renderRows();
       panel.show();
       scrollToNewest();
     }
@@ -1303,9 +1365,7 @@
     if (extend && recordState.selected.has(id)) recordState.selected.delete(id);
     else recordState.selected.add(id);
     recordState.current = index;
-    renderRows();
-    const row = document.getElementById('CurrentRow');
-    if (row !== null) row.scrollIntoView({ block: 'nearest' });
+    scrollToRow(index);
   }
 
   function onTableKey(event) {
@@ -1451,7 +1511,7 @@
     }
   }
 
-  function wireRecord() {
+  function wireRecord(stored) {
     const thead = document.querySelector('#RecordTable thead tr');
     for (const [name, tip] of kColumns) {
       const th = document.createElement('th');
@@ -1467,6 +1527,7 @@
     on('RecordOpenAction', 'click', openRecord);
     on('RecordTable', 'keydown', onTableKey);
     on('RecordTable', 'click', onTableClick);
+    tableBox().addEventListener('scroll', onTableScroll);
     on('RecordTable', 'dblclick', editRow);
     on('EditButton', 'click', editRow);
     on('DeleteButton', 'click', deleteRows);
@@ -1485,7 +1546,7 @@
       recordState.channel.onmessage = onOtherTab;
     }
     addEventListener('focus', onOtherTab);
-    return loadRecord();
+    return loadRecord(stored);
   }
 
   // ---- Start-up -----------------------------------------------------------------------------------
@@ -1546,19 +1607,21 @@
   // The module is compiled while the page builds the window from the description it carries.
   async function start() {
     const module = loadModule();
+    const stored = readStoredRecord();
     description = JSON.parse(document.getElementById('Description').textContent);
     build();
     const fitted = fitLabels().catch(() => {}); // drawn as they are if a font will not load
     M = await module;
     await fitted;
     wireEvents();
-    const record = wireRecord().catch((error) => setStatus(`The stored record could not be read: ${error}`));
+    const record = wireRecord(stored).catch((error) => setStatus(`The stored record could not be read: ${error}`));
     keyboardFocus(field(Number(description.window.activeControl.slice(4))));
     window.tgdelta = Object.freeze({ batch });
     document.documentElement.dataset.state = 'ready';
     performance.mark('tgdelta-ready');
     await record;
     document.documentElement.dataset.record = 'ready';
+    performance.mark('tgdelta-record-ready');
   }
 
   start().catch((error) => {

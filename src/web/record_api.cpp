@@ -182,13 +182,17 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_take(const char* text, int length, in
   return Return(DamageJson(damage), outLength);
 }
 
-// The rows shown, the next context and whether a delete can be undone, as JSON.
-EMSCRIPTEN_KEEPALIVE const char* tg_record_rows(int* outLength) {
+// The rows shown from the one numbered `from` (0: the first) on, the next context and whether a
+// delete can be undone, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_rows(const char* text, int length, int* outLength) {
   const record::Store& store = TheStore();
+  std::size_t from = 0;
+  for (int i = 0; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+    from = from * 10 + static_cast<std::size_t>(text[i] - '0');
   std::string out = "{\"rows\":[";
   const std::vector<record::Row>& rows = store.Rows();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0) out += ',';
+  for (std::size_t i = from; i < rows.size(); ++i) {
+    if (i > from) out += ',';
     AppendArray(out, RowTexts(rows[i], i + 1));
   }
   const record::Context& c = store.NextContext();

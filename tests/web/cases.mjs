@@ -225,7 +225,7 @@ export const ENGINE_CASES = [
       await w.reload();
       await w.press('Control+Shift+R');
       const rows = await w.evaluate(() =>
-        [...document.querySelectorAll('#RecordTable tbody tr')].map((tr) => [...tr.cells].map((td) => td.textContent)),
+        [...document.querySelectorAll('#RecordTable tbody tr[data-index]')].map((tr) => [...tr.cells].map((td) => td.textContent)),
       );
       assert.equal(rows.length, count);
       assert.deepEqual(rows[count - 1].slice(11, 17), ['0.012', '1000', '', '', '1.20', '161.4']);

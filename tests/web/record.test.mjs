@@ -17,7 +17,7 @@ const T = { timeout: 120000 };
 // The rows of the record panel, each as the texts of its cells.
 function tableRows(w) {
   return w.evaluate(() =>
-    [...document.querySelectorAll('#RecordTable tbody tr')].map((tr) =>
+    [...document.querySelectorAll('#RecordTable tbody tr[data-index]')].map((tr) =>
       [...tr.cells].map((td) => td.textContent)),
   );
 }
@@ -72,7 +72,7 @@ test('rows added by key and by menu, edited, deleted and undone, reloaded and ex
       assert.deepEqual([rows[0][11], rows[0][12], rows[0][15], rows[0][16]], ['0.012', '1000', '1.20', '161.4']);
 
       // Row 1 edited from the keyboard: its reference, factor and limit; the derived figures.
-      await w.page.click('#RecordTable tbody tr:nth-child(1) td:nth-child(3)');
+      await w.page.click('#RecordTable tbody tr[data-index="0"] td:nth-child(3)');
       await w.press('F2');
       assert.equal(await w.visible('RowEditor'), true);
       await w.page.keyboard.type('Ввод 110 кВ');
@@ -94,7 +94,7 @@ test('rows added by key and by menu, edited, deleted and undone, reloaded and ex
       await waitForStatus(w, /Not changed: the correction factor k "1.1x" is not a number/);
 
       // Row 2 deleted with Delete, brought back with Ctrl+Z.
-      await w.page.click('#RecordTable tbody tr:nth-child(2) td:nth-child(3)');
+      await w.page.click('#RecordTable tbody tr[data-index="1"] td:nth-child(3)');
       await w.press('Delete');
       await waitForStatus(w, /^1 row deleted/);
       assert.equal((await tableRows(w)).length, 1);
