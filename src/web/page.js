@@ -1005,7 +1005,8 @@
   }
 
   function storageMessage(error) {
-    const reason = error && (error.message || error.name) ? `${error.name}: ${error.message}` : String(error);
+    const reason = error && (error.message || error.name) ? `${error.name}: ${error.message}`
+      : error ? String(error) : 'its transaction was aborted';
     return `the browser did not store it (${reason}).`;
   }
 

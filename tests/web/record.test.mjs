@@ -139,3 +139,36 @@ test('rows added by key and by menu, edited, deleted and undone, reloaded and ex
     await server.close();
   }
 });
+
+// A browser that gives the page no storage, and a store that fails: the row stays in the page,
+// marked not saved, the status line says why, and the export still holds it.
+const FAILURES = [
+  ['no storage', () => Object.defineProperty(window, 'indexedDB', { value: undefined }),
+    /^Row 1 is not saved: the browser did not store it \(Error: this browser gives the page no storage here\)/],
+  ['a failed store', () => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      this.transaction.abort();
+      return request;
+    };
+  }, /^Row 1 is not saved: the browser did not store it \(its transaction was aborted\)/],
+];
+
+for (const [name, breakStorage, message] of FAILURES) {
+  test(`${name}: the row is kept in the page and exported`, T, async () => {
+    await Window.run(async (w) => {
+      await w.page.addInitScript(breakStorage);
+      await w.reload();
+      await w.type('0.012\n1000\n');
+      await w.press('Control+r');
+      await waitForStatus(w, message);
+      await w.press('Control+Shift+R');
+      assert.equal(await w.evaluate(() => document.querySelector('#RecordTable tr[data-index="0"]').title), 'not saved');
+      const [download] = await Promise.all([w.page.waitForEvent('download'), w.page.click('#ExportButton')]);
+      const file = join(mkdtempSync(join(tmpdir(), 'tgdelta-record-')), 'record.csv');
+      await download.saveAs(file);
+      assert.match(readFileSync(file, 'utf8'), /0\.012,1000,,,1\.20,161\.4/);
+    });
+  });
+}
