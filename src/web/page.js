@@ -984,6 +984,13 @@
     document.getElementById('StatusLine').textContent = text;
   }
 
+  // A change that could not be stored: said in the status line and in the error box, as the
+  // desktop record window says it.
+  function writeFailed(text) {
+    setStatus(text);
+    showErrorBox(document.title, text);
+  }
+
   // The stored pieces joined as one journal: every piece begins with the header when it was the
   // first for its tab, and only the journal's own first header is kept.
   function joinPieces(pieces, empty) {
@@ -1244,7 +1251,7 @@
       if (error !== '') {
         if (row !== undefined) recordState.unsaved.add(row[kIdColumn]);
         if (recordState.opened) renderRows();
-        setStatus(`Row ${rows.length} is not saved: ${error} It stays in this page and can be exported.`);
+        writeFailed(`Row ${rows.length} is not saved: ${error} It stays in this page and can be exported.`);
       } else {
         setStatus(`Row ${rows.length} recorded: tg δ ${row[15]} %, Cx ${row[16]} pF.`);
       }
@@ -1425,7 +1432,8 @@
       const error = outcome.error || storeError;
       if (error !== '') recordState.unsaved.add(id);
       refreshRows();
-      setStatus(error !== '' ? `The change of the row is not saved: ${error}` : 'The change is saved.');
+      if (error !== '') writeFailed(`The change of the row is not saved: ${error} It stays in this page and can be exported.`);
+      else setStatus('The change is saved.');
     });
   }
 
@@ -1439,8 +1447,8 @@
       refreshRows();
       recordState.current = Math.min(recordState.current, recordState.rows.length - 1);
       renderRows();
-      setStatus(error !== '' ? `The deletion of ${what} is not saved: ${error}`
-        : `${what} deleted (Ctrl+Z brings back).`);
+      if (error !== '') writeFailed(`The deletion of ${what} is not saved: ${error}`);
+      else setStatus(`${what} deleted (Ctrl+Z brings back).`);
     });
   }
 
@@ -1448,7 +1456,8 @@
     recordAction(() => recordCall('tg_record_undo'), (outcome, storeError) => {
       const error = outcome.error || storeError;
       refreshRows();
-      setStatus(error !== '' ? `The undoing of the deletion is not saved: ${error}` : 'The deleted rows are back.');
+      if (error !== '') writeFailed(`The undoing of the deletion is not saved: ${error}`);
+      else setStatus('The deleted rows are back.');
     });
   }
 

@@ -141,7 +141,7 @@ test('rows added by key and by menu, edited, deleted and undone, reloaded and ex
 });
 
 // A browser that gives the page no storage, and a store that fails: the row stays in the page,
-// marked not saved, the status line says why, and the export still holds it.
+// marked not saved, the error box and the status line say why, and the export still holds it.
 const FAILURES = [
   ['no storage', () => Object.defineProperty(window, 'indexedDB', { value: undefined }),
     /^Row 1 is not saved: the browser did not store it \(Error: this browser gives the page no storage here\)/],
@@ -161,8 +161,12 @@ for (const [name, breakStorage, message] of FAILURES) {
       await w.page.addInitScript(breakStorage);
       await w.reload();
       await w.type('0.012\n1000\n');
+      w.expectBox();
       await w.press('Control+r');
       await waitForStatus(w, message);
+      await w.waitForBoxes(1);
+      assert.match(w.boxes[0].text, message);
+      await w.press('Enter');
       await w.press('Control+Shift+R');
       assert.equal(await w.evaluate(() => document.querySelector('#RecordTable tr[data-index="0"]').title), 'not saved');
       const [download] = await Promise.all([w.page.waitForEvent('download'), w.page.click('#ExportButton')]);
