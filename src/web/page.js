@@ -965,7 +965,23 @@
     lastKey: 0, // the last stored piece of the journal taken into the record
     pending: '', // journal bytes not yet stored (a failed store is retried with the next action)
     unsaved: new Set(), // ids of the rows whose last change is not stored
-    rows: [],
+    // The rows as the module holds them, fetched a stretch at a time as they are shown.
+    rows: {
+      length: 0,
+      cache: new Map(),
+      at(i) {
+        if (!this.cache.has(i)) {
+          const from = Math.max(0, i - 40);
+          recordCall('tg_record_rows', `${from} 120`).rows.forEach((row, k) => this.cache.set(from + k, row));
+        }
+        return this.cache.get(i);
+      },
+      slice(from, to) {
+        const out = [];
+        for (let i = from; i < Math.min(to, this.length); ++i) out.push(this.at(i));
+        return out;
+      },
+    },
     selected: new Set(),
     current: -1, // the row with the keyboard focus
     opened: false,
@@ -1233,20 +1249,16 @@
   function addToRecord() {
     closeResultMenu();
     const measurement = shownMeasurement();
-    let before = 0;
-    const add = () => {
-      before = recordState.rows.length;
-      return recordCall('tg_record_add', measurement);
-    };
+    const add = () => recordCall('tg_record_add', measurement);
     return recordAction(add, (outcome, storeError) => {
       if (outcome.refused !== undefined) {
         beep();
         setStatus(outcome.refused);
         return;
       }
-      refreshRows(recordState.othersTaken ? 0 : before);
+      refreshRows();
       const rows = recordState.rows;
-      const row = rows[rows.length - 1];
+      const row = rows.at(rows.length - 1);
       const error = outcome.error || storeError;
       if (error !== '') {
         if (row !== undefined) recordState.unsaved.add(row[kIdColumn]);
@@ -1259,15 +1271,12 @@
     });
   }
 
-  // The rows read from the module again: all of them, or from `from` on when only rows were
-  // added at the end since the last look.
-  function refreshRows(from = 0) {
-    const state = recordCall('tg_record_rows', String(from));
-    recordState.rows = from > 0 ? recordState.rows.slice(0, from).concat(state.rows) : state.rows;
-    if (from === 0) {
-      const ids = new Set(state.rows.map((row) => row[kIdColumn]));
-      for (const id of [...recordState.selected]) if (!ids.has(id)) recordState.selected.delete(id);
-    }
+  // The rows read from the module again: their number, the next context, whether a delete can
+  // be undone; the rows themselves are fetched as the table shows them.
+  function refreshRows() {
+    recordState.rows.cache.clear();
+    const state = recordCall('tg_record_rows', '0 0');
+    recordState.rows.length = state.count;
     recordState.canUndo = state.canUndo;
     kContextIds.forEach((id, i) => {
       const input = document.getElementById(id);
@@ -1369,7 +1378,7 @@
     const rows = recordState.rows;
     if (index < 0 || index >= rows.length) return;
     if (!extend) recordState.selected.clear();
-    const id = rows[index][kIdColumn];
+    const id = rows.at(index)[kIdColumn];
     if (extend && recordState.selected.has(id)) recordState.selected.delete(id);
     else recordState.selected.add(id);
     recordState.current = index;
@@ -1403,8 +1412,9 @@
   }
 
   function editRow() {
-    const row = recordState.rows[recordState.current];
-    if (row === undefined) return;
+    const rows = recordState.rows;
+    if (recordState.current < 0 || recordState.current >= rows.length) return;
+    const row = rows.at(recordState.current);
     const editor = document.getElementById('RowEditor');
     const form = editor.querySelector('form');
     const values = [row[2], row[3], row[4], row[5], row[6], row[7], row[17], row[19], row[20], row[22]];
@@ -1438,7 +1448,7 @@
   }
 
   function deleteRows() {
-    const ids = recordState.rows.map((row) => row[kIdColumn]).filter((id) => recordState.selected.has(id));
+    const ids = [...recordState.selected];
     if (ids.length === 0) return;
     const what = ids.length === 1 ? '1 row' : `${ids.length} rows`;
     recordAction(() => recordCall('tg_record_delete', ids.join('\x1f')), (outcome, storeError) => {
@@ -1464,7 +1474,7 @@
   // The CSV file, downloaded: all rows, or the selected ones.
   function exportRows(selectedOnly) {
     const ids = selectedOnly
-      ? recordState.rows.map((row) => row[kIdColumn]).filter((id) => recordState.selected.has(id))
+      ? [...recordState.selected]
       : [];
     if (selectedOnly && ids.length === 0) return;
     const comma = document.getElementById('CsvDialect').value === 'comma';

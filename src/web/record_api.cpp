@@ -182,16 +182,23 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_take(const char* text, int length, in
   return Return(DamageJson(damage), outLength);
 }
 
-// The rows shown from the one numbered `from` (0: the first) on, the next context and whether a
-// delete can be undone, as JSON.
+// The number of rows shown and `count` of them from the one numbered `from` (0: the first) on
+// ("from count"), the next context and whether a delete can be undone, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* tg_record_rows(const char* text, int length, int* outLength) {
   const record::Store& store = TheStore();
-  std::size_t from = 0;
-  for (int i = 0; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
-    from = from * 10 + static_cast<std::size_t>(text[i] - '0');
-  std::string out = "{\"rows\":[";
+  std::size_t numbers[2] = {0, 0};
+  std::size_t which = 0;
+  for (int i = 0; i < length && which < 2; ++i) {
+    if (text[i] == ' ')
+      ++which;
+    else if (text[i] >= '0' && text[i] <= '9')
+      numbers[which] = numbers[which] * 10 + static_cast<std::size_t>(text[i] - '0');
+  }
   const std::vector<record::Row>& rows = store.Rows();
-  for (std::size_t i = from; i < rows.size(); ++i) {
+  const std::size_t from = std::min(numbers[0], rows.size());
+  const std::size_t to = std::min(rows.size(), from + numbers[1]);
+  std::string out = "{\"count\":" + std::to_string(rows.size()) + ",\"rows\":[";
+  for (std::size_t i = from; i < to; ++i) {
     if (i > from) out += ',';
     AppendArray(out, RowTexts(rows[i], i + 1));
   }

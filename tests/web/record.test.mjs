@@ -166,7 +166,7 @@ for (const [name, breakStorage, message] of FAILURES) {
       await waitForStatus(w, message);
       await w.waitForBoxes(1);
       assert.match(w.boxes[0].text, message);
-      await w.press('Enter');
+      await w.closeBoxWithEnter();
       await w.press('Control+Shift+R');
       assert.equal(await w.evaluate(() => document.querySelector('#RecordTable tr[data-index="0"]').title), 'not saved');
       const [download] = await Promise.all([w.page.waitForEvent('download'), w.page.click('#ExportButton')]);
