@@ -94,6 +94,7 @@ try {
     request.onerror = () => failed(request.error);
   }), journalPieces(ROWS));
   const reads = [];
+  const takes = [];
   const opens = [];
   for (let i = 0; i < RUNS; ++i) {
     await p.reload();
@@ -101,6 +102,10 @@ try {
     reads.push(await p.evaluate(() => {
       const mark = (name) => performance.getEntriesByName(name)[0].startTime;
       return mark('tgdelta-record-ready') - mark('tgdelta-ready');
+    }));
+    takes.push(await p.evaluate(() => {
+      const mark = (name) => performance.getEntriesByName(name)[0].startTime;
+      return mark('tgdelta-record-ready') - mark('tgdelta-record-read');
     }));
     await p.evaluate(() => {
       addEventListener('keydown', function opening(e) {
@@ -117,8 +122,8 @@ try {
     if (shown !== ROWS) throw new Error(`${shown} rows shown, ${ROWS} stored`);
     opens.push(opened);
   }
-  console.log(`a record of ${ROWS} rows: read from the storage at the start in ${ms(percentile(reads, 50))} ` +
-    `(median; ${ms(Math.max(...reads))} max), the panel opened and painted in ${ms(percentile(opens, 50))} ` +
+  console.log(`a record of ${ROWS} rows: ready ${ms(percentile(reads, 50))} after the window (median; ` +
+    `${ms(Math.max(...reads))} max), of which its journal taken into the record ${ms(percentile(takes, 50))}, the panel opened and painted in ${ms(percentile(opens, 50))} ` +
     `(median; ${ms(Math.max(...opens))} max) (target 300 ms)`);
   await context.close();
 } finally {

@@ -1121,6 +1121,7 @@
 
   async function loadRecord(stored) {
     const { text, error } = await stored;
+    performance.mark('tgdelta-record-read');
     takeJournal(text);
     if (error !== '') setStatus(error);
     refreshRows();
