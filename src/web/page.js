@@ -1076,13 +1076,20 @@
 
   // The journal's pieces stored after `lastKey`, taken into the record, in `transaction`.
   function readNewPieces(store, then) {
+    // The keys first: mostly there is nothing new, and nothing more to ask.
     const range = IDBKeyRange.lowerBound(recordState.lastKey, true);
-    const values = store.getAll(range);
     const keys = store.getAllKeys(range);
     keys.onsuccess = () => {
       const empty = recordState.lastKey === 0;
-      if (keys.result.length > 0) recordState.lastKey = keys.result[keys.result.length - 1];
-      then(values.result, empty && keys.result.length === 0, empty);
+      if (keys.result.length === 0) {
+        then([], empty, empty);
+        return;
+      }
+      const values = store.getAll(range);
+      values.onsuccess = () => {
+        recordState.lastKey = keys.result[keys.result.length - 1];
+        then(values.result, false, empty);
+      };
     };
   }
 
