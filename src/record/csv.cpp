@@ -236,6 +236,10 @@ std::vector<Record> ReadRecords(std::string_view text, char separator, std::stri
 
 }  // namespace
 
+std::array<std::string, 24> RowCells(const Row& row, int number) {
+  return CellsOf(row, number);
+}
+
 std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect) {
   return ExportCsv(rows, dialect, {});
 }

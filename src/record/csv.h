@@ -5,6 +5,7 @@
 // a decimal comma (Russian and most European locales).
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ enum class CsvDialect { DecimalPoint, DecimalComma };
 std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect);
 std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
                       const std::vector<int>& numbers);
+
+// The texts of a row's cells, column by column as the export heads them (with a decimal point):
+// what a face shows of a row. `number` is its No.
+std::array<std::string, 24> RowCells(const Row& row, int number);
 
 // A file read back: its rows (context, measurement, assessment; ids and `saved` not kept), or
 // the reason it is not a record export.

@@ -210,4 +210,25 @@ export const ENGINE_CASES = [
       assert.deepEqual(found, []);
     },
   ],
+  [
+    'a measurement added to the record with Ctrl+R is there again after a reload',
+    async (w) => {
+      await w.type('0.012\n1000\n');
+      await w.press('Control+r');
+      let status = '';
+      for (let waited = 0; !/^Row \d+ recorded/.test(status); waited += 50) {
+        if (waited > 5000) assert.fail(`the status line says "${status}"`);
+        await new Promise((done) => setTimeout(done, 50));
+        status = await w.evaluate(() => document.getElementById('StatusLine').textContent);
+      }
+      const count = Number(status.split(' ')[1]);
+      await w.reload();
+      await w.press('Control+Shift+R');
+      const rows = await w.evaluate(() =>
+        [...document.querySelectorAll('#RecordTable tbody tr[data-index]')].map((tr) => [...tr.cells].map((td) => td.textContent)),
+      );
+      assert.equal(rows.length, count);
+      assert.deepEqual(rows[count - 1].slice(11, 17), ['0.012', '1000', '', '', '1.20', '161.4']);
+    },
+  ],
 ];

@@ -146,6 +146,12 @@ export class Window {
     }
   }
 
+  // The page opened again from the same place, with its stored record read.
+  async reload() {
+    await this.page.reload();
+    await this.page.waitForSelector('html[data-record=ready]', { timeout: 10000 });
+  }
+
   close() {
     return this.context.close().catch(() => {});
   }

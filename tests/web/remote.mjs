@@ -68,6 +68,15 @@ class RemoteWindow {
     this.announced = 0;
   }
 
+  // The page opened again from the same place, with its stored record read.
+  async reload() {
+    await this.open();
+    for (let waited = 0; (await this.evaluate(() => document.documentElement.dataset.record)) !== 'ready'; waited += 50) {
+      if (waited > 10000) assert.fail('the stored record was not read');
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  }
+
   async seen() {
     return this.evaluate(() => window.__tgdeltaSeen);
   }

@@ -3,7 +3,11 @@
 // exactly what the native tgdelta-calc computes from the fields' current texts and the choices.
 import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { closeBrowser, nativeBatch, seeded, Window } from './fixture.mjs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { CALC, closeBrowser, nativeBatch, seeded, Window } from './fixture.mjs';
 
 after(closeBrowser);
 
@@ -20,6 +24,10 @@ test(`${ACTIONS} random operator actions against tgdelta-calc`, { timeout: 90000
     w.boxOpened = (box) => w.boxes.push(box); // boxes are part of the soak: checked below
     const rng = seeded(20261215);
     const pick = rng.pick;
+    // Rows added to the record at random, from a generator of their own (the actions stay the
+    // same as without them).
+    const recordPick = seeded(20261216).pick;
+    let rowsAdded = 0;
 
     // Every control's box, with the 180-degree group shown once to measure it.
     await w.click('CheckBox2', 8, 8);
@@ -110,6 +118,15 @@ test(`${ACTIONS} random operator actions against tgdelta-calc`, { timeout: 90000
       previous = now;
       if (stale || state.tanDelta.trim() === '' || state.cx.trim() === '') continue;
       checks.push({ action: i, state });
+      if (recordPick(5) === 0) {
+        await w.press('Control+r');
+        ++rowsAdded;
+        await w.page.waitForFunction(
+          (n) => new RegExp(`^Row ${n} recorded`).test(StatusLine.textContent), rowsAdded);
+        const after = await w.state();
+        assert.equal(`${after.tanDelta}|${after.cx}`, now, `action ${i}: adding a row changed the boxes`);
+        assert.equal(w.boxes.length, boxesBefore, `action ${i}: adding a row opened a box`);
+      }
     }
 
     // All the shown figures against tgdelta-calc, one batch run per choice of Co and R4.
@@ -133,8 +150,15 @@ test(`${ACTIONS} random operator actions against tgdelta-calc`, { timeout: 90000
         );
       });
     }
+    // The record exported through the browser, every row recomputed by the native tgdelta-calc.
+    await w.press('Control+Shift+R');
+    const [download] = await Promise.all([w.page.waitForEvent('download'), w.page.click('#ExportButton')]);
+    const file = join(mkdtempSync(join(tmpdir(), 'tgdelta-soak-')), 'record.csv');
+    await download.saveAs(file);
+    const audit = execFileSync(CALC, ['--check-record', file], { encoding: 'utf8' }).trim();
+    assert.equal(audit, `${rowsAdded} rows checked, all agree`);
     console.log(
-      `soak: ${ACTIONS} actions, ${checks.length} result checks, ${errorsSeen} error boxes, ` +
+      `soak: ${rowsAdded} rows recorded and audited, ${ACTIONS} actions, ${checks.length} result checks, ${errorsSeen} error boxes, ` +
         `${groups.size} choices of Co and R4`,
     );
     assert.ok(checks.length > ACTIONS / 10, 'the soak really looked at results');

@@ -1,0 +1,132 @@
+// Figures of the measurement record in the page, in headless Chromium (a benchmark, not a test):
+//   - adding a row with Ctrl+R, from the key to the row stored in the browser's storage and shown
+//     as recorded (target: at most 20 ms at the 99th percentile);
+//   - a record of 10,000 rows: reading it from the storage when the page starts, and opening the
+//     record panel with Ctrl+Shift+R until the rows are painted (target: at most 300 ms).
+// usage: node bench/web/record_bench.mjs [build/web/tgdelta.html]
+import { resolve } from 'node:path';
+import { browser, closeBrowser, staticServer } from '../../tests/web/fixture.mjs';
+
+process.env.TGDELTA_PAGE = resolve(process.argv[2] || process.env.TGDELTA_PAGE || 'build/web/tgdelta.html');
+const ADDS = Number(process.env.TGDELTA_BENCH_ADDS || 500);
+const ROWS = 10000;
+const RUNS = Number(process.env.TGDELTA_BENCH_RUNS || 10);
+
+const sorted = (xs) => [...xs].sort((a, b) => a - b);
+const percentile = (xs, p) => sorted(xs)[Math.min(xs.length - 1, Math.floor((xs.length * p) / 100))];
+const ms = (x) => `${x.toFixed(1)} ms`;
+
+// CRC-32 of the journal's lines (the reflected polynomial 0xEDB88320).
+const CRC_TABLE = Array.from({ length: 256 }, (_, i) => {
+  let c = i;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(text) {
+  let crc = 0xffffffff;
+  for (const byte of Buffer.from(text, 'utf8')) crc = CRC_TABLE[(crc ^ byte) & 0xff] ^ (crc >>> 8);
+  return ((crc ^ 0xffffffff) >>> 0).toString(16).padStart(8, '0');
+}
+
+// The journal's pieces as the page stores them, one a row: a measurement with its context.
+function journalPieces(count) {
+  const pieces = [];
+  for (let i = 0; i < count; ++i) {
+    const id = (0x1000000000000000n + BigInt(i)).toString(16);
+    const fields = [id, '2026-12-15T19:33:24+03:00', `Трансформатор Т${i % 50}`, 'CHL', '10', '21',
+      '60', '', '1', '50.7', '3183', '0.012', '1000', '', '', '1.20', '161.4', '', '', '', ''];
+    const line = `A\t${fields.join('\t')}`;
+    pieces.push(`${i === 0 ? 'tgdelta record 1\n' : ''}${line}\t${crc32(line)}\n`);
+  }
+  return pieces;
+}
+
+const server = await staticServer();
+const b = await browser();
+try {
+  // Adding rows: the time from the key's arrival in the page to the status line saying the row
+  // is recorded (the storage's transaction completed).
+  {
+    const context = await b.newContext({ viewport: { width: 640, height: 480 } });
+    const p = await context.newPage();
+    await p.addInitScript(() => {
+      window.__adds = [];
+      let start = 0;
+      addEventListener('keydown', (e) => {
+        if (e.ctrlKey && e.code === 'KeyR' && !e.shiftKey) start = performance.now();
+      }, true);
+      addEventListener('DOMContentLoaded', () => {
+        new MutationObserver(() => {
+          if (/^Row \d+ recorded/.test(StatusLine.textContent)) window.__adds.push(performance.now() - start);
+        }).observe(StatusLine, { childList: true, characterData: true, subtree: true });
+      });
+    });
+    await p.goto(server.url);
+    await p.waitForSelector('html[data-record=ready]');
+    await p.keyboard.type('0.012');
+    await p.keyboard.press('Enter');
+    await p.keyboard.type('1000');
+    await p.keyboard.press('Enter');
+    for (let i = 1; i <= ADDS; ++i) {
+      await p.keyboard.press('Control+r');
+      await p.waitForFunction((n) => window.__adds.length >= n, i, { polling: 'raf' });
+    }
+    const adds = (await p.evaluate(() => window.__adds)).slice(10); // the first ones warm up
+    console.log(`adding a row (${adds.length} adds): median ${ms(percentile(adds, 50))}, ` +
+      `99th percentile ${ms(percentile(adds, 99))}, max ${ms(Math.max(...adds))} (target 20 ms at the 99th percentile)`);
+    await context.close();
+  }
+
+  // A record of 10,000 rows, stored as the page stores them, then the page opened on it.
+  const context = await b.newContext({ viewport: { width: 1280, height: 800 } });
+  const p = await context.newPage();
+  await p.goto(server.url);
+  await p.waitForSelector('html[data-record=ready]');
+  await p.evaluate((pieces) => new Promise((done, failed) => {
+    const request = indexedDB.open('tgdelta-record', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('journal', { autoIncrement: true });
+    request.onsuccess = () => {
+      const t = request.result.transaction('journal', 'readwrite');
+      for (const piece of pieces) t.objectStore('journal').put(piece);
+      t.oncomplete = () => { request.result.close(); done(); };
+      t.onerror = () => failed(t.error);
+    };
+    request.onerror = () => failed(request.error);
+  }), journalPieces(ROWS));
+  const reads = [];
+  const takes = [];
+  const opens = [];
+  for (let i = 0; i < RUNS; ++i) {
+    await p.reload();
+    await p.waitForSelector('html[data-record=ready]');
+    reads.push(await p.evaluate(() => {
+      const mark = (name) => performance.getEntriesByName(name)[0].startTime;
+      return mark('tgdelta-record-ready') - mark('tgdelta-ready');
+    }));
+    takes.push(await p.evaluate(() => {
+      const mark = (name) => performance.getEntriesByName(name)[0].startTime;
+      return mark('tgdelta-record-ready') - mark('tgdelta-record-read');
+    }));
+    await p.evaluate(() => {
+      addEventListener('keydown', function opening(e) {
+        if (e.code !== 'KeyR') return;
+        removeEventListener('keydown', opening, true);
+        const start = performance.now();
+        // After the key's handlers, the frame that paints the panel, and the task after it.
+        requestAnimationFrame(() => setTimeout(() => (window.__opened = performance.now() - start)));
+      }, true);
+    });
+    await p.keyboard.press('Control+Shift+R');
+    await p.waitForFunction(() => window.__opened !== undefined);
+    const [opened, shown] = await p.evaluate(() => [window.__opened, Number(RecordTable.getAttribute('aria-rowcount')) - 1]);
+    if (shown !== ROWS) throw new Error(`${shown} rows shown, ${ROWS} stored`);
+    opens.push(opened);
+  }
+  console.log(`a record of ${ROWS} rows: ready ${ms(percentile(reads, 50))} after the window (median; ` +
+    `${ms(Math.max(...reads))} max), of which its journal taken into the record ${ms(percentile(takes, 50))}, the panel opened and painted in ${ms(percentile(opens, 50))} ` +
+    `(median; ${ms(Math.max(...opens))} max) (target 300 ms)`);
+  await context.close();
+} finally {
+  await closeBrowser();
+  await server.close();
+}

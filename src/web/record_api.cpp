@@ -1,0 +1,304 @@
+// The page API of the measurement record: the record's core (src/record) runs in the module over
+// a journal held in memory; the page keeps that journal in the browser's storage, storing the
+// bytes each action appended before it shows the action as done. Fields cross joined by the unit
+// separator U+001F; the answers are JSON.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/phase.h"
+#include "form/window_logic.h"
+#include "record/csv.h"
+#include "record/file_memory.h"
+#include "record/store.h"
+#include "web/Unit1.h"
+
+namespace {
+
+namespace record = tgdelta::record;
+
+constexpr char kPath[] = "record.journal";
+constexpr char kSeparator = '\x1f';
+
+record::Store& TheStore() {
+  static record::Store store{record::Journal(kPath)};
+  return store;
+}
+
+bool g_opened = false;
+std::string g_returned;
+
+const char* Return(std::string text, int* length) {
+  g_returned = std::move(text);
+  *length = static_cast<int>(g_returned.size());
+  return g_returned.data();
+}
+
+std::vector<std::string> Fields(const char* text, int length) {
+  std::vector<std::string> fields(1);
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == kSeparator)
+      fields.emplace_back();
+    else
+      fields.back() += text[i];
+  }
+  return fields;
+}
+
+void AppendJson(std::string& out, std::string_view text) {
+  out += '"';
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void AppendArray(std::string& out, const std::vector<std::string>& items) {
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendJson(out, items[i]);
+  }
+  out += ']';
+}
+
+std::string DamageJson(const std::vector<record::Damage>& damage) {
+  std::vector<std::string> texts;
+  for (const record::Damage& d : damage)
+    texts.push_back(d.line == 0 ? d.reason
+                                : "line " + std::to_string(d.line) + " (" + d.reason + ")");
+  std::string out = "{\"damage\":";
+  AppendArray(out, texts);
+  out += ",\"refused\":";
+  AppendJson(out, TheStore().Refused());
+  out += '}';
+  return out;
+}
+
+// What an action did: its failure (empty on success) and the journal's bytes it appended, which
+// the page stores.
+std::string Outcome(const std::string& error, std::size_t before) {
+  const std::string& journal = record::file::MemoryFile(kPath);
+  std::string out = "{\"error\":";
+  AppendJson(out, error);
+  out += ",\"bytes\":";
+  AppendJson(out, before < journal.size() ? std::string_view(journal).substr(before) : "");
+  out += '}';
+  return out;
+}
+
+std::size_t JournalSize() {
+  return record::file::MemoryFile(kPath).size();
+}
+
+// A measurement as the computation reads it.
+class RecordedReadings : public tgdelta::Readings {
+ public:
+  explicit RecordedReadings(const record::Measurement& m) : m_(m) {}
+  bool CoIs50_7() const override { return m_.co50_7; }
+  bool R4Is3183() const override { return m_.r4_3183; }
+  bool TwoPhaseMode() const override { return m_.twoPhase; }
+  std::string C4Text(tgdelta::Phase phase) const override {
+    return m_.readings[phase == tgdelta::Phase::PhaseZero ? 0 : 2];
+  }
+  std::string R3Text(tgdelta::Phase phase) const override {
+    return m_.readings[phase == tgdelta::Phase::PhaseZero ? 1 : 3];
+  }
+
+ private:
+  const record::Measurement& m_;
+};
+
+// Whether the result boxes show the results of the readings now in the fields.
+bool ResultsOfTheReadings(const record::Measurement& m) {
+  tgdelta::CalcState scratch;
+  tgdelta::ResultTexts texts;
+  const RecordedReadings readings(m);
+  if (tgdelta::form::RunGuarded([&] { texts = tgdelta::ComputeResults(scratch, readings); }))
+    return false;
+  return texts.tanDelta == m.tg && texts.cx == m.cx;
+}
+
+bool Blank(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+record::Context ContextOf(const std::vector<std::string>& f, std::size_t at) {
+  record::Context c;
+  c.object = f[at];
+  c.connection = f[at + 1];
+  c.voltage = f[at + 2];
+  c.temperature = f[at + 3];
+  c.humidity = f[at + 4];
+  c.note = f[at + 5];
+  return c;
+}
+
+std::vector<std::string> RowTexts(const record::Row& r, std::size_t number) {
+  const auto cells = record::RowCells(r, static_cast<int>(number));
+  std::vector<std::string> texts(cells.begin(), cells.end());
+  texts.push_back(r.id);
+  return texts;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The stored journal's bytes (all of them at the page's start, then those other tabs stored),
+// taken into the record; the damage found in them and the refusal of the journal, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_take(const char* text, int length, int* outLength) {
+  std::string& journal = record::file::MemoryFile(kPath);
+  std::string_view bytes(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+  // Each store of the page begins with the header when the journal was empty for it: only the
+  // first one is kept.
+  if (!journal.empty() && bytes.starts_with("tgdelta record ")) {
+    const std::size_t lf = bytes.find('\n');
+    bytes = lf == std::string_view::npos ? std::string_view() : bytes.substr(lf + 1);
+  }
+  journal.append(bytes);
+  std::vector<record::Damage> damage;
+  if (!g_opened) {
+    g_opened = true;
+    damage = TheStore().Open();
+  } else {
+    damage = TheStore().Refresh();
+  }
+  return Return(DamageJson(damage), outLength);
+}
+
+// The number of rows shown and `count` of them from the one numbered `from` (0: the first) on
+// ("from count"), the next context and whether a delete can be undone, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_rows(const char* text, int length, int* outLength) {
+  const record::Store& store = TheStore();
+  std::size_t numbers[2] = {0, 0};
+  std::size_t which = 0;
+  for (int i = 0; i < length && which < 2; ++i) {
+    if (text[i] == ' ')
+      ++which;
+    else if (text[i] >= '0' && text[i] <= '9')
+      numbers[which] = numbers[which] * 10 + static_cast<std::size_t>(text[i] - '0');
+  }
+  const std::vector<record::Row>& rows = store.Rows();
+  const std::size_t from = std::min(numbers[0], rows.size());
+  const std::size_t to = std::min(rows.size(), from + numbers[1]);
+  std::string out = "{\"count\":" + std::to_string(rows.size()) + ",\"rows\":[";
+  for (std::size_t i = from; i < to; ++i) {
+    if (i > from) out += ',';
+    AppendArray(out, RowTexts(rows[i], i + 1));
+  }
+  const record::Context& c = store.NextContext();
+  out += "],\"next\":";
+  AppendArray(out, {c.object, c.connection, c.voltage, c.temperature, c.humidity, c.note});
+  out += ",\"canUndo\":";
+  out += store.CanUndoDelete() ? "true" : "false";
+  out += '}';
+  return Return(std::move(out), outLength);
+}
+
+// Adds the measurement shown: two-phase, Co 50.7, R4 3183 ("1"/"0"), the four readings (C4 0°,
+// R3 0°, C4 180°, R3 180°), tg δ and Cx as the result boxes show them.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_add(const char* text, int length, int* outLength) {
+  const std::vector<std::string> f = Fields(text, length);
+  if (f.size() != 9) return Return("{\"refused\":\"bad request\"}", outLength);
+  record::Measurement m;
+  m.twoPhase = f[0] == "1";
+  m.co50_7 = f[1] == "1";
+  m.r4_3183 = f[2] == "1";
+  m.readings = {f[3], f[4], m.twoPhase ? f[5] : std::string(), m.twoPhase ? f[6] : std::string()};
+  m.tg = f[7];
+  m.cx = f[8];
+  std::string refused;
+  if (Blank(m.tg) || Blank(m.cx))
+    refused = "Nothing recorded: the results are blank.";
+  else if (!ResultsOfTheReadings(m))
+    refused =
+        "Nothing recorded: the results shown are not those of the readings in the fields (a key "
+        "pressed in a field computes them).";
+  if (!refused.empty()) {
+    std::string out = "{\"refused\":";
+    AppendJson(out, refused);
+    out += '}';
+    return Return(std::move(out), outLength);
+  }
+  const std::size_t before = JournalSize();
+  return Return(Outcome(TheStore().Add(m), before), outLength);
+}
+
+// The context the next rows take: object, connection, voltage, temperature, humidity, note.
+EMSCRIPTEN_KEEPALIVE void tg_record_set_next(const char* text, int length) {
+  const std::vector<std::string> f = Fields(text, length);
+  if (f.size() == 6) TheStore().SetNextContext(ContextOf(f, 0));
+}
+
+// Edits a row: its id, the six context texts, then Cref, k, the k table and the limit.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_edit(const char* text, int length, int* outLength) {
+  const std::vector<std::string> f = Fields(text, length);
+  if (f.size() != 11) return Return(Outcome("bad request", JournalSize()), outLength);
+  const record::Context context = ContextOf(f, 1);
+  record::Assessment a;
+  a.cref = f[7];
+  a.k = f[8];
+  a.kTable = f[9];
+  a.limit = f[10];
+  const std::pair<const char*, const std::string*> numbers[] = {
+      {"test voltage", &context.voltage}, {"temperature", &context.temperature},
+      {"humidity", &context.humidity},    {"reference capacitance Cref", &a.cref},
+      {"correction factor k", &a.k},      {"tg δ limit", &a.limit}};
+  for (const auto& [name, value] : numbers) {
+    if (!record::IsOptionalNumber(*value))
+      return Return(
+          Outcome(std::string("Not changed: the ") + name + " \"" + *value + "\" is not a number.",
+                  JournalSize()),
+          outLength);
+  }
+  const std::size_t before = JournalSize();
+  return Return(Outcome(TheStore().Edit(f[0], context, a), before), outLength);
+}
+
+// Deletes the rows of the ids given.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_delete(const char* text, int length, int* outLength) {
+  const std::size_t before = JournalSize();
+  return Return(Outcome(TheStore().Delete(Fields(text, length)), before), outLength);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tg_record_undo(int* outLength) {
+  const std::size_t before = JournalSize();
+  return Return(Outcome(TheStore().UndoDelete(), before), outLength);
+}
+
+// The CSV export of the rows of the ids given (all rows when none), numbered as the page numbers
+// them; `comma`: the decimal comma dialect.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_csv(const char* text, int length, int comma,
+                                               int* outLength) {
+  const std::vector<record::Row>& rows = TheStore().Rows();
+  std::vector<record::Row> chosen;
+  std::vector<int> numbers;
+  const std::vector<std::string> ids =
+      length > 0 ? Fields(text, length) : std::vector<std::string>();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!ids.empty() && std::find(ids.begin(), ids.end(), rows[i].id) == ids.end()) continue;
+    chosen.push_back(rows[i]);
+    numbers.push_back(static_cast<int>(i + 1));
+  }
+  const record::CsvDialect dialect =
+      comma != 0 ? record::CsvDialect::DecimalComma : record::CsvDialect::DecimalPoint;
+  return Return(record::ExportCsv(chosen, dialect, numbers), outLength);
+}
+
+}  // extern "C"
