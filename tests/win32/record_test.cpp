@@ -189,5 +189,38 @@ TEST(Record, AddedByKeyAndMenusEditedDeletedUndoneExportedAndAudited) {
   EXPECT_EQ(StatusOf(again), "");  // intact: nothing to report
 }
 
+// The journal cannot be written (a file stands where its folder would be): the error box says
+// so, and the row stays in the window, marked, and is exported with the others.
+TEST(Record, RowThatCannotBeWrittenIsSaidAndKept) {
+  RecordFolder folder(L"unwritable");
+  const std::wstring inTheWay = folder.Path(L"tgdelta");
+  RemoveDirectoryW(inTheWay.c_str());
+  FILE* file = _wfopen(inTheWay.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  Program p;
+  p.Type("0.012");
+  p.Key(VK_RETURN);
+  p.Type("1000");
+  const ErrorBox box = p.BoxAfter([&] { p.Key('R', kCtrl); });
+  EXPECT_EQ(box.text.rfind("Row 1 is not saved: ", 0), 0u) << box.text;
+  EXPECT_NE(box.text.find("It stays in this window and can be exported."), std::string::npos)
+      << box.text;
+  EXPECT_EQ(StatusOf(p), box.text);
+  p.Key('R', kCtrl | kShift);
+  EXPECT_EQ(ListCount(p), 1);
+  const std::wstring exported = folder.Path(L"export.csv");
+  p.AllowBoxes(true);
+  p.Key('E', kAlt);
+  p.Type(Utf8(exported));
+  p.Key(VK_RETURN);
+  p.AllowBoxes(false);
+  p.Settle();
+  const record::CsvImport csv = record::ImportCsv(ReadWhole(exported));
+  ASSERT_EQ(csv.rows.size(), 1u);
+  EXPECT_EQ(csv.rows[0].measurement.cx, "161.4");
+  DeleteFileW(inTheWay.c_str());
+}
+
 }  // namespace
 }  // namespace tgdelta::win32test
