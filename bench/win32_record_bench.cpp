@@ -51,15 +51,21 @@ int main(int argc, char** argv) {
   form.OpenRecord();  // the window shown: each row is drawn in its list
   Pump();
 
-  std::vector<double> ms;
+  std::vector<double> ms, handler;
   ms.reserve(static_cast<std::size_t>(rows));
   for (int k = 0; k < rows; ++k) {
     const auto start = std::chrono::steady_clock::now();
     form.AddToRecord();
+    handler.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
     Pump();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
   }
+  std::sort(handler.begin(), handler.end());
+  std::printf("win32 record: the handler alone (before the paint): median %.2f ms\n",
+              handler[handler.size() / 2]);
   std::sort(ms.begin(), ms.end());
   const auto at = [&](double q) {
     return ms[std::min(ms.size() - 1,

@@ -694,12 +694,18 @@ std::vector<int> RecordWindow::SelectedIndexes() const {
   return selected;
 }
 
+// The list takes the store's rows (only what changed is drawn again); `current`, when given,
+// becomes the one selected row, in view.
 void RecordWindow::ShowRows(int current) {
   const int count = static_cast<int>(store_->Rows().size());
-  ListView_SetItemCountEx(list_, count, LVSICF_NOSCROLL);
+  if (ListView_GetItemCount(list_) != count)
+    ListView_SetItemCountEx(list_, count, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
   InvalidateRect(list_, nullptr, FALSE);
   if (current >= 0 && current < count) {
-    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    // Each selected row is unselected on its own: the list's "every row" is one notification
+    // per row under some systems.
+    for (int i : SelectedIndexes())
+      if (i != current) ListView_SetItemState(list_, i, 0, LVIS_SELECTED);
     ListView_SetItemState(list_, current, LVIS_SELECTED | LVIS_FOCUSED,
                           LVIS_SELECTED | LVIS_FOCUSED);
     ListView_EnsureVisible(list_, current, FALSE);
@@ -714,7 +720,7 @@ void RecordWindow::Refresh() {
   const std::vector<record::Damage> damage = store_->Refresh();
   const auto& rows = store_->Rows();
   ListView_SetItemCountEx(list_, static_cast<int>(rows.size()), LVSICF_NOSCROLL);
-  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+  for (int i : SelectedIndexes()) ListView_SetItemState(list_, i, 0, LVIS_SELECTED);
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (selected.count(rows[i].id))
       ListView_SetItemState(list_, static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
@@ -843,10 +849,12 @@ void RecordWindow::UndoDelete() {
 
 void RecordWindow::UpdateButtons() {
   const bool selected = ListView_GetSelectedCount(list_) > 0;
-  EnableWindow(buttons_[0], selected);
-  EnableWindow(buttons_[1], selected);
-  EnableWindow(buttons_[2], store_->CanUndoDelete());
-  EnableWindow(buttons_[4], selected);
+  const std::pair<HWND, bool> states[] = {{buttons_[0], selected},
+                                          {buttons_[1], selected},
+                                          {buttons_[2], store_->CanUndoDelete()},
+                                          {buttons_[4], selected}};
+  for (const auto& [button, enabled] : states)
+    if ((IsWindowEnabled(button) != FALSE) != enabled) EnableWindow(button, enabled);
 }
 
 record::CsvDialect RecordWindow::LocaleDialect() {
