@@ -1,8 +1,7 @@
-// The window tests' entry: --program=PATH (tgdelta.exe), --calc=PATH (tgdelta-calc.exe) and
-// --hook=PATH (event_hook.dll, for the screen reader's tests), --data=DIR (a folder for the
-// record's tests),
-// given as Unix paths (reached through the Z: drive) or Windows paths, then GoogleTest's own
-// options.
+// The window tests' entry: --program=PATH (tgdelta.exe), --calc=PATH (tgdelta-calc.exe),
+// --hook=PATH (event_hook.dll, for the screen reader's tests) and --data=DIR (a folder for the
+// record's tests), given as Unix paths (reached through the Z: drive) or Windows paths, then
+// GoogleTest's own options.
 #include <gtest/gtest.h>
 
 #include <cstring>
