@@ -166,14 +166,13 @@ HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, in
                          GetModuleHandleW(nullptr), nullptr);
 }
 
+BOOL CALLBACK SetFontOf(HWND child, LPARAM font) {
+  SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+  return TRUE;
+}
+
 void SetFont(HWND parent, HFONT font) {
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM f) {
-        SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(f), TRUE);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(font));
+  EnumChildWindows(parent, SetFontOf, reinterpret_cast<LPARAM>(font));
 }
 
 // The message of the system's last error.
