@@ -16,19 +16,12 @@
 #include <vector>
 
 #include "win32/Unit1.h"
+#include "win32_keys.h"
 
 namespace {
 
-void Keystroke(HWND field, WPARAM virtualKey, WPARAM character) {
-  SendMessageW(field, WM_KEYDOWN, virtualKey, 1);
-  SendMessageW(field, WM_CHAR, character, 1);
-  SendMessageW(field, WM_KEYUP, virtualKey, 1 | (1u << 30) | (1u << 31));
-}
-
-void Type(HWND field, const char* text) {
-  for (const char* c = text; *c; ++c)
-    Keystroke(field, static_cast<WPARAM>(*c), static_cast<WPARAM>(*c));
-}
+using tgdelta::bench::Keystroke;
+using tgdelta::bench::Type;
 
 }  // namespace
 

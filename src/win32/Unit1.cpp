@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "calc/phase.h"
 #include "form/description.h"
 #include "win32/application.h"
 #include "win32/dispatch.h"
+#include "win32/record_ids.h"
 
 namespace Unit1 {
 tgdelta::EntryState State;
@@ -27,31 +29,6 @@ constexpr int kDesignDpi = 96;
 
 int Scaled(int pixels, int dpi) {
   return MulDiv(pixels, dpi, kDesignDpi);
-}
-
-// The functions of display scaling that not every Windows has (Windows 10 1607 and later), and
-// whose absence leaves the window at the system's DPI.
-template <typename Function>
-Function User32Function(const char* name) {
-  return reinterpret_cast<Function>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
-}
-
-// The DPI a new window gets: the system's.
-int SystemDpi() {
-  static const auto forSystem = User32Function<UINT(WINAPI*)()>("GetDpiForSystem");
-  if (forSystem) return static_cast<int>(forSystem());
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : kDesignDpi;
-}
-
-// The DPI of the monitor a window is shown on.
-int WindowDpi(HWND window) {
-  static const auto forWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
-  const int dpi = forWindow ? static_cast<int>(forWindow(window)) : 0;
-  return dpi > 0 ? dpi : SystemDpi();
 }
 
 // The outer size of the window whose client area is `client` at `dpi`.
@@ -176,10 +153,23 @@ TForm1::TForm1(HWND owner) {
 
   Wire();
   PlaceFieldsAfterTheirLabels();
+
+  // The record's commands: in the result boxes' context menu after Copy, and in the window's
+  // system menu.
+  const std::pair<UINT, std::wstring> commands[] = {
+      {kRecordAddCommand, L"A&dd to record\tCtrl+R"},
+      {kRecordOpenCommand, L"&Open record...\tCtrl+Shift+R"}};
+  for (TStaticText* box : {StaticText1, StaticText2})
+    box->MenuCommands.assign(std::begin(commands), std::end(commands));
+  if (HMENU system = GetSystemMenu(handle_, FALSE)) {
+    AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
+    for (const auto& [id, text] : commands) AppendMenuW(system, MF_STRING, id, text.c_str());
+  }
   focused_ = Control(window.activeControl)->Handle();
 }
 
 TForm1::~TForm1() {
+  record_.reset();
   if (handle_) DestroyWindow(handle_);
   owned_.clear();
   for (const auto& [id, font] : fonts_) DeleteObject(font);
@@ -299,6 +289,101 @@ bool TForm1::IsDialogKey(const MSG& message) {
   return true;
 }
 
+// ---- The measurement record -------------------------------------------------------------
+
+namespace {
+
+// A recorded measurement as the computation reads it.
+class RecordedReadings : public Readings {
+ public:
+  explicit RecordedReadings(const record::Measurement& m) : m_(m) {}
+  bool CoIs50_7() const override { return m_.co50_7; }
+  bool R4Is3183() const override { return m_.r4_3183; }
+  bool TwoPhaseMode() const override { return m_.twoPhase; }
+  std::string C4Text(Phase phase) const override {
+    return m_.readings[phase == Phase::PhaseZero ? 0 : 2];
+  }
+  std::string R3Text(Phase phase) const override {
+    return m_.readings[phase == Phase::PhaseZero ? 1 : 3];
+  }
+
+ private:
+  const record::Measurement& m_;
+};
+
+// Whether the result boxes show the results of the readings now in the fields: not after a
+// reading was changed without a key released in its field (a paste with the mouse), nor when
+// an error box left the texts of an earlier computation in place.
+bool ResultsOfTheReadings(const record::Measurement& m) {
+  CalcState scratch;
+  ResultTexts texts;
+  const RecordedReadings readings(m);
+  if (form::RunGuarded([&] { texts = ComputeResults(scratch, readings); })) return false;
+  return texts.tanDelta == m.tg && texts.cx == m.cx;
+}
+
+bool Blank(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
+}  // namespace
+
+record::Measurement TForm1::ShownMeasurement() const {
+  record::Measurement m;
+  m.twoPhase = CheckBox2->Checked();
+  m.co50_7 = RadioButton3->Checked();
+  m.r4_3183 = RadioButton1->Checked();
+  m.readings = {Edit2->Text(), Edit4->Text(), m.twoPhase ? Edit1->Text() : std::string(),
+                m.twoPhase ? Edit3->Text() : std::string()};
+  m.tg = StaticText1->Caption();
+  m.cx = StaticText2->Caption();
+  return m;
+}
+
+RecordWindow* TForm1::Record() {
+  if (!record_) record_ = std::make_unique<RecordWindow>(handle_);
+  return record_.get();
+}
+
+void TForm1::AddToRecord() {
+  const record::Measurement m = ShownMeasurement();
+  if (Blank(m.tg) || Blank(m.cx)) {
+    Record()->Refuse(L"Nothing recorded: the results are blank.");
+  } else if (!ResultsOfTheReadings(m)) {
+    Record()->Refuse(
+        L"Nothing recorded: the results shown are not those of the readings in the fields (a "
+        L"key pressed in a field computes them).");
+  } else {
+    Record()->Add(m);
+  }
+}
+
+void TForm1::OpenRecord() {
+  Record()->Open();
+}
+
+bool TForm1::IsRecordKey(MSG& message) {
+  const bool inRecord =
+      record_ && (message.hwnd == record_->Handle() || IsChild(record_->Handle(), message.hwnd));
+  const bool inWindow = handle_ && (message.hwnd == handle_ || IsChild(handle_, message.hwnd));
+  if (!inRecord && !inWindow) return false;
+  // Ctrl+R and Ctrl+Shift+R (not with Alt: AltGr is Ctrl+Alt) are taken before the control
+  // sees them: no field gets a character or a key press of them.
+  if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
+      message.wParam == 'R' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+    if ((message.lParam & (1 << 30)) == 0) {  // not a repeat of a held key
+      Guarded([&] {
+        if (GetKeyState(VK_SHIFT) < 0)
+          OpenRecord();
+        else
+          AddToRecord();
+      });
+    }
+    return true;
+  }
+  return inRecord && record_->IsDialogKey(message);
+}
+
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* creating = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -334,7 +419,25 @@ LRESULT TForm1::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       if (focused_ && IsWindowVisible(focused_) && IsWindowEnabled(focused_)) SetFocus(focused_);
       return 0;
+    case WM_COMMAND:
+      if (lParam == 0 &&
+          (LOWORD(wParam) == kRecordAddCommand || LOWORD(wParam) == kRecordOpenCommand)) {
+        if (LOWORD(wParam) == kRecordAddCommand)
+          AddToRecord();
+        else
+          OpenRecord();
+        return 0;
+      }
+      break;
     case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == kRecordAddCommand) {
+        AddToRecord();
+        return 0;
+      }
+      if ((wParam & 0xFFF0) == kRecordOpenCommand) {
+        OpenRecord();
+        return 0;
+      }
       // Minimising the window minimises the application to its task-bar entry.
       if ((wParam & 0xFFF0) == SC_MINIMIZE) {
         ShowWindow(ApplicationWindow(), SW_MINIMIZE);

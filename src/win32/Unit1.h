@@ -16,6 +16,7 @@
 #include "form/window_logic.h"
 #include "win32/control_ids.h"
 #include "win32/controls.h"
+#include "win32/record_window.h"
 
 namespace tgdelta::win32 {
 
@@ -77,6 +78,19 @@ class TForm1 : public form::FormView {
   // it is dispatched. Returns whether the message was used.
   bool IsDialogKey(const MSG& message);
 
+  // The measurement record: Ctrl+R adds the measurement shown, Ctrl+Shift+R opens the record
+  // window (also in the result boxes' context menu and the window's system menu). The record
+  // window and its journal are made at the first use of either.
+  void AddToRecord();
+  void OpenRecord();
+  RecordWindow* Record();
+  // What the window shows now: the mode, the choices, the readings of the fields the mode uses
+  // and the texts of the result boxes.
+  record::Measurement ShownMeasurement() const;
+  // The record's keys, in this window and in the record window, and the record window's own
+  // keyboard, applied to a message before it is dispatched. Returns whether it was used.
+  bool IsRecordKey(MSG& message);
+
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -101,6 +115,7 @@ class TForm1 : public form::FormView {
   bool resultsChanged_ = false;    // tg delta changed, Cx not set yet
   std::wstring told_;              // the results last told ("" while blank)
   TControl* described_ = nullptr;  // the control whose description tells them
+  std::unique_ptr<RecordWindow> record_;
 };
 
 }  // namespace tgdelta::win32

@@ -76,7 +76,7 @@ int RunMessageLoop(TForm1& form, HWND application) {
       entryShown = true;
     }
     if ((got = GetMessageW(&message, nullptr, 0, 0)) <= 0) break;
-    if (form.IsDialogKey(message)) continue;
+    if (form.IsRecordKey(message) || form.IsDialogKey(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -84,6 +84,21 @@ int RunMessageLoop(TForm1& form, HWND application) {
 }
 
 }  // namespace
+
+int SystemDpi() {
+  static const auto forSystem = User32Function<UINT(WINAPI*)()>("GetDpiForSystem");
+  if (forSystem) return static_cast<int>(forSystem());
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+int WindowDpi(HWND window) {
+  static const auto forWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  const int dpi = forWindow ? static_cast<int>(forWindow(window)) : 0;
+  return dpi > 0 ? dpi : SystemDpi();
+}
 
 HICON ApplicationIcon(bool small) {
   const int size = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);

@@ -6,6 +6,19 @@
 
 namespace tgdelta::win32 {
 
+// A function of user32 that not every Windows has (those of display scaling: Windows 10 1607
+// and later), or nullptr.
+template <typename Function>
+Function User32Function(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+// The DPI a new window gets (the system's), and the DPI of the monitor a window is shown on
+// (the system's where Windows cannot tell, before Windows 10 1607).
+int SystemDpi();
+int WindowDpi(HWND window);
+
 // The program's icon (large, or small for caption bars): the icon resource TGDELTA_ICON.
 HICON ApplicationIcon(bool small);
 

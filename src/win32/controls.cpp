@@ -39,6 +39,16 @@ std::string FromWide(std::wstring_view wide) {
   return Narrow(U16(wide));
 }
 
+bool CommonControlsReady(DWORD classes) {
+  HMODULE library = LoadLibraryW(L"comctl32.dll");
+  if (!library) return false;
+  using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  const auto init = reinterpret_cast<Init>(
+      reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControlsEx")));
+  const INITCOMMONCONTROLSEX wanted{sizeof(INITCOMMONCONTROLSEX), classes};
+  return init && init(&wanted);
+}
+
 void CopyToClipboard(HWND owner, std::wstring_view text) {
   if (!OpenClipboard(owner)) return;
   EmptyClipboard();
@@ -392,15 +402,7 @@ namespace {
 // The common controls' tooltip class, loaded the first time a figure needs a tooltip: most
 // sessions never show one, and the program starts without loading the library.
 bool ToolTipClassReady() {
-  static const bool ready = [] {
-    HMODULE library = LoadLibraryW(L"comctl32.dll");
-    if (!library) return false;
-    using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-    const auto init = reinterpret_cast<Init>(
-        reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControlsEx")));
-    const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
-    return init && init(&classes);
-  }();
+  static const bool ready = CommonControlsReady(ICC_BAR_CLASSES);
   return ready;
 }
 
@@ -458,6 +460,8 @@ LRESULT TStaticText::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   HMENU menu = CreatePopupMenu();
   constexpr UINT kCopy = 1;
   AppendMenuW(menu, MF_STRING | (figure.empty() ? MF_GRAYED : 0), kCopy, L"&Copy");
+  if (!MenuCommands.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  for (const auto& [id, text] : MenuCommands) AppendMenuW(menu, MF_STRING, id, text.c_str());
   POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   if (at.x == -1 && at.y == -1) {
     RECT r;
@@ -467,7 +471,11 @@ LRESULT TStaticText::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const BOOL chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
                                      at.y, 0, Handle(), nullptr);
   DestroyMenu(menu);
-  if (chosen == kCopy) CopyToClipboard(Handle(), figure);
+  if (chosen == kCopy) {
+    CopyToClipboard(Handle(), figure);
+  } else if (chosen != 0) {
+    SendMessageW(GetAncestor(Handle(), GA_ROOT), WM_COMMAND, static_cast<WPARAM>(chosen), 0);
+  }
   return 0;
 }
 

@@ -24,6 +24,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "entry/field.h"
 #include "win32/accessibility.h"
@@ -35,6 +37,10 @@ std::string FromWide(std::wstring_view wide);
 
 // The window's text as a wide string.
 std::wstring WindowText(HWND window);
+
+// Loads the common controls and registers their `classes` (ICC_...): done when first needed,
+// so that the program starts without the library.
+bool CommonControlsReady(DWORD classes);
 
 // Puts a text on the clipboard.
 void CopyToClipboard(HWND owner, std::wstring_view text);
@@ -176,6 +182,9 @@ class TStaticText : public TControl {
   bool AccessibleName(std::wstring& name) const override;
   // The box got another font or size (the window's DPI changed): its figure is measured again.
   void FontChanged();
+  // Commands offered in the context menu after Copy (id, text with its key after a tab); the
+  // chosen one is sent to the window as WM_COMMAND.
+  std::vector<std::pair<UINT, std::wstring>> MenuCommands;
 
  protected:
   // The context menu offers Copy of the whole figure; the mouse is passed on to the tooltip.

@@ -12,6 +12,7 @@ namespace tgdelta::win32test {
 std::wstring Paths::program;
 std::wstring Paths::calc;
 std::wstring Paths::hook;
+std::wstring Paths::data;
 
 namespace {
 
@@ -42,11 +43,13 @@ BOOL CALLBACK Collect(HWND window, LPARAM windows) {
   return TRUE;
 }
 
-std::vector<HWND> TopLevelWindows(DWORD process, std::wstring_view windowClass) {
+std::vector<HWND> TopLevelWindows(DWORD process, std::wstring_view windowClass,
+                                  bool shownOnly = true) {
   std::vector<HWND> all, found;
   EnumWindows(Collect, reinterpret_cast<LPARAM>(&all));
   for (HWND window : all)
-    if (ProcessOf(window) == process && ClassOf(window) == windowClass && IsWindowVisible(window))
+    if (ProcessOf(window) == process && ClassOf(window) == windowClass &&
+        (!shownOnly || IsWindowVisible(window)))
       found.push_back(window);
   return found;
 }
@@ -171,6 +174,10 @@ Program::~Program() {
 
 bool Program::Running() const {
   return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+std::vector<HWND> Program::Windows(std::wstring_view windowClass, bool shownOnly) const {
+  return TopLevelWindows(process_.dwProcessId, windowClass, shownOnly);
 }
 
 HWND Program::Control(std::string_view name) const {

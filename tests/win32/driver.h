@@ -26,6 +26,7 @@ struct Paths {
   static std::wstring program;
   static std::wstring calc;
   static std::wstring hook;
+  static std::wstring data;  // a folder the tests may keep their files in (--data=), or ""
 };
 
 enum Modifiers : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
@@ -105,6 +106,8 @@ class Program {
   // Waits for the program to end by itself; returns the exit code.
   DWORD WaitForExit();
   bool Running() const;
+  // The program's top-level windows of a class (shown ones only, or hidden ones too).
+  std::vector<HWND> Windows(std::wstring_view windowClass, bool shownOnly = true) const;
 
  private:
   void WaitIdle();

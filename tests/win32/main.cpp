@@ -1,7 +1,7 @@
-// The window tests' entry: --program=PATH (tgdelta.exe), --calc=PATH (tgdelta-calc.exe) and
-// --hook=PATH (event_hook.dll, for the screen reader's tests),
-// given as Unix paths (reached through the Z: drive) or Windows paths, then GoogleTest's own
-// options.
+// The window tests' entry: --program=PATH (tgdelta.exe), --calc=PATH (tgdelta-calc.exe),
+// --hook=PATH (event_hook.dll, for the screen reader's tests) and --data=DIR (a folder for the
+// record's tests), given as Unix paths (reached through the Z: drive) or Windows paths, then
+// GoogleTest's own options.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
       tgdelta::win32test::Paths::calc = WindowsPath(argv[i] + 7);
     else if (std::strncmp(argv[i], "--hook=", 7) == 0)
       tgdelta::win32test::Paths::hook = WindowsPath(argv[i] + 7);
+    else if (std::strncmp(argv[i], "--data=", 7) == 0)
+      tgdelta::win32test::Paths::data = WindowsPath(argv[i] + 7);
   }
   if (tgdelta::win32test::Paths::program.empty()) {
     std::fprintf(stderr, "usage: %s --program=tgdelta.exe --calc=tgdelta-calc.exe\n", argv[0]);

@@ -13,6 +13,7 @@
 #include "calc/errors.h"
 #include "calc/phase.h"
 #include "driver.h"
+#include "record_fixture.h"
 #include "test_readings.h"
 
 namespace tgdelta::win32test {
@@ -182,6 +183,7 @@ std::vector<std::string> CalcLines(const std::vector<const Shown*>& shown) {
 }
 
 TEST(Soak, RandomOperatorActionsShowWhatTgdeltaCalcComputes) {
+  RecordFolder folder(L"soak");
   Program p;
   Soak soak(p);
   std::mt19937 rng(20261215);
@@ -190,6 +192,10 @@ TEST(Soak, RandomOperatorActionsShowWhatTgdeltaCalcComputes) {
   bool stale = false;  // the boxes keep texts from before an error
   std::string previous = p.Results();
   std::vector<Shown> shown;
+  // Now and then the measurement shown is added to the record (Ctrl+R), from a generator of its
+  // own: the operator's actions stay those of the soak without the record.
+  std::mt19937 recordRng(15);
+  std::size_t recorded = 0;
   p.AllowBoxes(true);
   for (int i = 0; i < actions; ++i) {
     soak.Act(rng);
@@ -218,6 +224,12 @@ TEST(Soak, RandomOperatorActionsShowWhatTgdeltaCalcComputes) {
     }
     ASSERT_EQ(now, expected.tanDelta + "|" + expected.cx) << "action " << i;
     shown.push_back({i, readings, now});
+    if (recordRng() % 12 == 0) {
+      p.Key('R', kCtrl);
+      ++recorded;
+      ASSERT_EQ(p.Results(), now) << "action " << i << ": Ctrl+R changed the results";
+      ASSERT_TRUE(p.Boxes().empty()) << "action " << i;
+    }
   }
   p.AllowBoxes(false);
 
@@ -231,8 +243,13 @@ TEST(Soak, RandomOperatorActionsShowWhatTgdeltaCalcComputes) {
     for (std::size_t k = 0; k < group.size(); ++k, ++compared)
       EXPECT_EQ(lines[k], Tabbed(group[k]->results)) << "action " << group[k]->action;
   }
-  std::printf("soak: %d actions, %zu figures held against tgdelta-calc, %d error boxes\n", actions,
-              compared, errorsSeen);
+  std::printf(
+      "soak: %d actions, %zu figures held against tgdelta-calc, %d error boxes, %zu rows "
+      "recorded\n",
+      actions, compared, errorsSeen, recorded);
+  // Every row added is in the journal, and tgdelta-calc computes its figures from its readings.
+  EXPECT_EQ(folder.Rows().size(), recorded);
+  EXPECT_EQ(Audit(folder.Journal()), 0);
   EXPECT_GT(compared, static_cast<std::size_t>(actions / 10));  // the soak really saw figures
 }
 
