@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calc/phase.h"
+#include "form/recording.h"
 #include "form/window_logic.h"
 #include "record/csv.h"
 #include "record/file_memory.h"
@@ -106,34 +107,6 @@ std::size_t JournalSize() {
   return record::file::MemoryFile(kPath).size();
 }
 
-// A measurement as the computation reads it.
-class RecordedReadings : public tgdelta::Readings {
- public:
-  explicit RecordedReadings(const record::Measurement& m) : m_(m) {}
-  bool CoIs50_7() const override { return m_.co50_7; }
-  bool R4Is3183() const override { return m_.r4_3183; }
-  bool TwoPhaseMode() const override { return m_.twoPhase; }
-  std::string C4Text(tgdelta::Phase phase) const override {
-    return m_.readings[phase == tgdelta::Phase::PhaseZero ? 0 : 2];
-  }
-  std::string R3Text(tgdelta::Phase phase) const override {
-    return m_.readings[phase == tgdelta::Phase::PhaseZero ? 1 : 3];
-  }
-
- private:
-  const record::Measurement& m_;
-};
-
-// Whether the result boxes show the results of the readings now in the fields.
-bool ResultsOfTheReadings(const record::Measurement& m) {
-  tgdelta::CalcState scratch;
-  tgdelta::ResultTexts texts;
-  const RecordedReadings readings(m);
-  if (tgdelta::form::RunGuarded([&] { texts = tgdelta::ComputeResults(scratch, readings); }))
-    return false;
-  return texts.tanDelta == m.tg && texts.cx == m.cx;
-}
-
 bool Blank(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -226,7 +199,7 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_add(const char* text, int length, int
   std::string refused;
   if (Blank(m.tg) || Blank(m.cx))
     refused = "Nothing recorded: the results are blank.";
-  else if (!ResultsOfTheReadings(m))
+  else if (!tgdelta::form::ResultsOfTheReadings(m))
     refused =
         "Nothing recorded: the results shown are not those of the readings in the fields (a key "
         "pressed in a field computes them).";

@@ -5,6 +5,7 @@
 
 #include "calc/phase.h"
 #include "form/description.h"
+#include "form/recording.h"
 #include "win32/application.h"
 #include "win32/dispatch.h"
 #include "win32/record_ids.h"
@@ -293,35 +294,6 @@ bool TForm1::IsDialogKey(const MSG& message) {
 
 namespace {
 
-// A recorded measurement as the computation reads it.
-class RecordedReadings : public Readings {
- public:
-  explicit RecordedReadings(const record::Measurement& m) : m_(m) {}
-  bool CoIs50_7() const override { return m_.co50_7; }
-  bool R4Is3183() const override { return m_.r4_3183; }
-  bool TwoPhaseMode() const override { return m_.twoPhase; }
-  std::string C4Text(Phase phase) const override {
-    return m_.readings[phase == Phase::PhaseZero ? 0 : 2];
-  }
-  std::string R3Text(Phase phase) const override {
-    return m_.readings[phase == Phase::PhaseZero ? 1 : 3];
-  }
-
- private:
-  const record::Measurement& m_;
-};
-
-// Whether the result boxes show the results of the readings now in the fields: not after a
-// reading was changed without a key released in its field (a paste with the mouse), nor when
-// an error box left the texts of an earlier computation in place.
-bool ResultsOfTheReadings(const record::Measurement& m) {
-  CalcState scratch;
-  ResultTexts texts;
-  const RecordedReadings readings(m);
-  if (form::RunGuarded([&] { texts = ComputeResults(scratch, readings); })) return false;
-  return texts.tanDelta == m.tg && texts.cx == m.cx;
-}
-
 bool Blank(const std::string& text) {
   return text.find_first_not_of(' ') == std::string::npos;
 }
@@ -349,7 +321,7 @@ void TForm1::AddToRecord() {
   const record::Measurement m = ShownMeasurement();
   if (Blank(m.tg) || Blank(m.cx)) {
     Record()->Refuse(L"Nothing recorded: the results are blank.");
-  } else if (!ResultsOfTheReadings(m)) {
+  } else if (!form::ResultsOfTheReadings(m)) {
     Record()->Refuse(
         L"Nothing recorded: the results shown are not those of the readings in the fields (a "
         L"key pressed in a field computes them).");
