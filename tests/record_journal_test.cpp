@@ -346,13 +346,19 @@ TEST(RecordJournal, KillNineNeverLosesAnAcknowledgedRow) {
     const pid_t writer = StartWriter(path, 0, "writer", pipe[1]);
     ASSERT_GT(writer, 0);
     ::close(pipe[1]);
+    // The kill lands at a random moment after the writer's first acknowledged row, so that
+    // every round puts acknowledged rows at risk however slowly the writer starts (a
+    // sanitizer's start-up takes longer than the whole window of random moments).
+    std::string ids;
+    char c = 0;
+    while (ids.find('\n') == std::string::npos && ::read(pipe[0], &c, 1) == 1) ids += c;
     std::this_thread::sleep_for(
         std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
     ::kill(writer, SIGKILL);
     int status = 0;
     ::waitpid(writer, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
-    const std::string ids = ReadAll(pipe[0]);
+    ids += ReadAll(pipe[0]);
     ::close(pipe[0]);
     for (std::size_t at = 0; at < ids.size(); at = ids.find('\n', at) + 1) {
       if (ids.find('\n', at) == std::string::npos) break;  // cut off by the kill
