@@ -428,10 +428,15 @@ TEST(RecordStore, TwoWindowsOnOneJournal) {
   EXPECT_TRUE(b.Open().empty());
   EXPECT_FALSE(std::filesystem::exists(folder / "tgdelta")) << "opening creates nothing";
 
+  // A window redraws its rows only when it took changes from the others: its own, read back
+  // from the journal, are none.
   ASSERT_EQ(a.Add(MeasurementOf("1")), "");
+  a.Refresh();
+  EXPECT_EQ(a.ChangesTaken(), 0u);
   ASSERT_EQ(b.Add(MeasurementOf("2")), "");
   ASSERT_EQ(a.Add(MeasurementOf("3")), "");
   EXPECT_TRUE(a.Refresh().empty());
+  EXPECT_EQ(a.ChangesTaken(), 1u);
   EXPECT_TRUE(b.Refresh().empty());
   EXPECT_EQ(TgsOf(a), (std::vector<std::string>{"1", "3", "2"}));
   EXPECT_EQ(TgsOf(b), (std::vector<std::string>{"2", "1", "3"}));
@@ -441,14 +446,20 @@ TEST(RecordStore, TwoWindowsOnOneJournal) {
   ASSERT_EQ(b.Delete({a.Rows()[0].id}), "");
   a.Refresh();
   EXPECT_EQ(TgsOf(a), (std::vector<std::string>{"3", "2"}));
+  EXPECT_EQ(a.ChangesTaken(), 2u);
   ASSERT_TRUE(b.CanUndoDelete());
   ASSERT_EQ(b.UndoDelete(), "");
   a.Refresh();
   EXPECT_EQ(TgsOf(a), (std::vector<std::string>{"1", "3", "2"}));
+  EXPECT_EQ(a.ChangesTaken(), 3u);
   Context context;
   context.object = "Ввод 110 кВ";
   ASSERT_EQ(a.Edit(b.Rows()[0].id, context, {"160", "", "", ""}), "");
-  b.Refresh();
+  a.Refresh();
+  EXPECT_EQ(a.ChangesTaken(), 3u);
+  const std::uint64_t takenByB = b.ChangesTaken();
+  b.Refresh();  // its own delete and undo, and the edit
+  EXPECT_EQ(b.ChangesTaken(), takenByB + 1);
   EXPECT_EQ(b.Rows()[0].context, context);
   EXPECT_EQ(b.Rows()[0].assessment.cref, "160");
 

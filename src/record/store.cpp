@@ -37,6 +37,7 @@ class Store::Applier : public ChangeSink {
       if (!store_.Remember(id)) return;  // this window's own, or seen before
       rows.push_back(std::move(change.row));
       gone_.push_back(false);
+      ++store_.changesTaken_;
       return;
     }
     const std::ptrdiff_t at = store_.IndexOf(id);
@@ -54,8 +55,10 @@ class Store::Applier : public ChangeSink {
     }
     switch (change.kind) {
       case Change::Kind::Edit:
+        if (row->context == change.row.context && row->assessment == change.row.assessment) break;
         row->context = std::move(change.row.context);
         row->assessment = std::move(change.row.assessment);
+        ++store_.changesTaken_;
         break;
       case Change::Kind::Delete:
         if (at >= 0) {
@@ -80,6 +83,10 @@ class Store::Applier : public ChangeSink {
 
   void Finish() {
     std::vector<Row>& rows = store_.rows_;
+    // Deletes and restores count by what they came to: this window's own delete and its undo,
+    // read back together, change nothing.
+    store_.changesTaken_ +=
+        static_cast<std::uint64_t>(std::count(gone_.begin(), gone_.end(), true)) + restored_.size();
     if (std::find(gone_.begin(), gone_.end(), true) != gone_.end()) {
       std::size_t kept = 0;
       for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -52,6 +52,9 @@ class Store {
   // Picks up the changes other windows appended to the journal since the last look; returns
   // the damage found in them (not reported before).
   std::vector<Damage> Refresh();
+  // Grows when Open or Refresh took a change of the rows from the journal (this window's own
+  // changes, read back, mostly count none): a face redraws its rows only when it grew.
+  std::uint64_t ChangesTaken() const { return changesTaken_; }
 
  private:
   std::vector<Damage> Load();
@@ -74,6 +77,7 @@ class Store {
   std::string refused_;
   bool opened_ = false;
   std::int64_t offset_ = 0;
+  std::uint64_t changesTaken_ = 0;
   std::int64_t line_ = 0;
   Context next_;
   std::vector<Row> rows_;     // in the order of `order_`

@@ -693,13 +693,14 @@ std::vector<int> RecordWindow::SelectedIndexes() const {
   return selected;
 }
 
-// The list takes the store's rows (only what changed is drawn again); `current`, when given,
-// becomes the one selected row, in view.
-void RecordWindow::ShowRows(int current) {
+// The list takes the store's rows; `current`, when given, becomes the one selected row, in view.
+// After rows were only appended, the list draws just the new ones (and the rows whose selection
+// changed); otherwise every row shown is drawn again.
+void RecordWindow::ShowRows(int current, bool appended) {
   const int count = static_cast<int>(store_->Rows().size());
   if (ListView_GetItemCount(list_) != count)
     ListView_SetItemCountEx(list_, count, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
-  InvalidateRect(list_, nullptr, FALSE);
+  if (!appended) InvalidateRect(list_, nullptr, FALSE);
   if (current >= 0 && current < count) {
     // Each selected row is unselected on its own: the list's "every row" is one notification
     // per row under some systems.
@@ -712,20 +713,24 @@ void RecordWindow::ShowRows(int current) {
   UpdateButtons();
 }
 
+// Rows other windows appended are picked up; the list is touched only when there were any.
 void RecordWindow::Refresh() {
   if (!opened_) return;
   std::set<std::string> selected;
   for (int i : SelectedIndexes()) selected.insert(store_->Rows()[static_cast<std::size_t>(i)].id);
+  const std::uint64_t taken = store_->ChangesTaken();
   const std::vector<record::Damage> damage = store_->Refresh();
-  const auto& rows = store_->Rows();
-  ListView_SetItemCountEx(list_, static_cast<int>(rows.size()), LVSICF_NOSCROLL);
-  for (int i : SelectedIndexes()) ListView_SetItemState(list_, i, 0, LVIS_SELECTED);
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (selected.count(rows[i].id))
-      ListView_SetItemState(list_, static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
-  InvalidateRect(list_, nullptr, FALSE);
-  ShowNextContext();
-  UpdateButtons();
+  if (store_->ChangesTaken() != taken) {
+    const auto& rows = store_->Rows();
+    ListView_SetItemCountEx(list_, static_cast<int>(rows.size()), LVSICF_NOSCROLL);
+    for (int i : SelectedIndexes()) ListView_SetItemState(list_, i, 0, LVIS_SELECTED);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (selected.count(rows[i].id))
+        ListView_SetItemState(list_, static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
+    InvalidateRect(list_, nullptr, FALSE);
+    ShowNextContext();
+    UpdateButtons();
+  }
   if (!damage.empty()) ReportDamage(damage);
 }
 
@@ -743,7 +748,7 @@ void RecordWindow::Add(const record::Measurement& measurement) {
   const int last = static_cast<int>(store_->Rows().size()) - 1;
   if (last < 0) return;
   const record::Row& row = store_->Rows().back();
-  ShowRows(last);
+  ShowRows(last, true);
   if (error.empty()) {
     SetStatus(L"Row " + std::to_wstring(last + 1) + L" recorded: tg \u03B4 " +
               ToWide(Trimmed(row.measurement.tg)) + L" %, Cx " +

@@ -49,7 +49,7 @@ class RecordWindow {
   void LayOut();
   void OpenJournal();
   void Refresh();
-  void ShowRows(int current);
+  void ShowRows(int current, bool appended = false);
   void SetStatus(const std::wstring& text);
   void ReportDamage(const std::vector<record::Damage>& damage);
   void WriteFailed(const std::wstring& what, const std::string& message);
