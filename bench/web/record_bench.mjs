@@ -4,8 +4,10 @@
 //   - a record of 10,000 rows: reading it from the storage when the page starts, and opening the
 //     record panel with Ctrl+Shift+R until the rows are painted (target: at most 300 ms).
 // usage: node bench/web/record_bench.mjs [build/web/tgdelta.html]
-import { resolve } from 'node:path';
-import { browser, closeBrowser, staticServer } from '../../tests/web/fixture.mjs';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { browserWithProfile, staticServer } from '../../tests/web/fixture.mjs';
 
 process.env.TGDELTA_PAGE = resolve(process.argv[2] || process.env.TGDELTA_PAGE || 'build/web/tgdelta.html');
 const ADDS = Number(process.env.TGDELTA_BENCH_ADDS || 500);
@@ -41,13 +43,21 @@ function journalPieces(count) {
   return pieces;
 }
 
+// A browser profile on disk, as an operator's is: a context without one keeps the page's
+// storage in memory. Each part of the benchmark gets a fresh one.
+const profiles = [];
+function profile(viewport) {
+  const folder = mkdtempSync(join(tmpdir(), 'tgdelta-record-bench-'));
+  profiles.push(folder);
+  return browserWithProfile(folder, { viewport });
+}
+
 const server = await staticServer();
-const b = await browser();
 try {
   // Adding rows: the time from the key's arrival in the page to the status line saying the row
   // is recorded (the storage's transaction completed).
   {
-    const context = await b.newContext({ viewport: { width: 640, height: 480 } });
+    const context = await profile({ width: 640, height: 480 });
     const p = await context.newPage();
     await p.addInitScript(() => {
       window.__adds = [];
@@ -78,7 +88,7 @@ try {
   }
 
   // A record of 10,000 rows, stored as the page stores them, then the page opened on it.
-  const context = await b.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await profile({ width: 1280, height: 800 });
   const p = await context.newPage();
   await p.goto(server.url);
   await p.waitForSelector('html[data-record=ready]');
@@ -122,11 +132,17 @@ try {
     if (shown !== ROWS) throw new Error(`${shown} rows shown, ${ROWS} stored`);
     opens.push(opened);
   }
-  console.log(`a record of ${ROWS} rows: ready ${ms(percentile(reads, 50))} after the window (median; ` +
+  // The first start reads 10,000 pieces and joins them into one; the later ones read that one.
+  console.log(`a record of ${ROWS} rows, stored one piece a row: the first start ready ${ms(reads[0])} after the window, ` +
+    `its panel painted in ${ms(opens[0])}`);
+  reads.shift();
+  takes.shift();
+  opens.shift();
+  console.log(`the same record at the ${RUNS - 1} later starts: ready ${ms(percentile(reads, 50))} after the window (median; ` +
     `${ms(Math.max(...reads))} max), of which its journal taken into the record ${ms(percentile(takes, 50))}, the panel opened and painted in ${ms(percentile(opens, 50))} ` +
     `(median; ${ms(Math.max(...opens))} max) (target 300 ms)`);
   await context.close();
 } finally {
-  await closeBrowser();
   await server.close();
+  for (const folder of profiles) rmSync(folder, { recursive: true, force: true });
 }

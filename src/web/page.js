@@ -651,8 +651,12 @@
   // the field being typed in keeps it, with its caret.
   let menuFigure = '';
 
+  // Touches the page only when the menu is open: a change of the page, even to the same value,
+  // makes the browser draw a frame before it runs the storage's replies (a row added by Ctrl+R
+  // then waited up to a frame, 16 ms, for its transaction).
   function closeResultMenu() {
-    document.getElementById('ResultMenu').hidden = true;
+    const menu = document.getElementById('ResultMenu');
+    if (!menu.hidden) menu.hidden = true;
   }
 
   function onResultMenu(event) {

@@ -37,6 +37,14 @@ export function browser() {
   return shared;
 }
 
+// A browser of its own on a profile folder that outlives it, as an operator's does: the page's
+// storage goes to disk (a context of the shared browser keeps it in memory).
+export function browserWithProfile(folder, options = {}) {
+  return chromium.launchPersistentContext(folder, {
+    executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS, ...options,
+  });
+}
+
 export async function closeBrowser() {
   if (shared === null) return;
   const b = await shared.catch(() => null);
