@@ -16,3 +16,15 @@ $ui "$build/bench/win32_startup_bench.exe" "$build/src/tgdelta.exe" \
   "$build/bench/win32_bare_window.exe" "$runs"
 $ui "$build/bench/win32_keystroke_bench.exe" 20000
 $ui "$build/bench/win32_record_bench.exe" 1000
+# Wine draws its default visual style's scroll bars from stretched images, about 6 ms a bar, and
+# redraws both bars of the list four times when its row count changes: the same row added again
+# with wine's visual style off (the classic look), in a copy of the prefix.
+classic=$build/wineprefix-classic
+rm -rf "$classic"
+cp -a "$build/wineprefix" "$classic"
+sh cmake/toolchains/wine-run.sh $arch "$classic" reg add \
+  'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive /d 0 /f >/dev/null
+WINEPREFIX="$classic" wineserver -w
+echo "win32 record, wine's visual style off:"
+sh tests/win32/wine_ui.sh cmake/toolchains/wine-run.sh $arch "$classic" \
+  "$build/bench/win32_record_bench.exe" 1000
