@@ -989,6 +989,7 @@
     selected: new Set(),
     current: -1, // the row with the keyboard focus
     opened: false,
+    dialectChosen: false, // the CSV dialect set from the browser's language
     queue: Promise.resolve(),
     channel: null,
   };
@@ -1373,6 +1374,12 @@
     const panel = document.getElementById('RecordWindow');
     if (!recordState.opened) {
       recordState.opened = true;
+      // The dialect follows the browser's language, asked the first time the record opens: the
+      // first number format the page makes costs tens of milliseconds.
+      if (!recordState.dialectChosen) {
+        recordState.dialectChosen = true;
+        document.getElementById('CsvDialect').value = localeWritesDecimalComma() ? 'comma' : 'point';
+      }
       if (recordState.current < 0) recordState.current = recordState.rows.length - 1;
       panel.show();
       scrollToNewest();
@@ -1552,7 +1559,6 @@
       th.title = tip;
       thead.appendChild(th);
     }
-    document.getElementById('CsvDialect').value = localeWritesDecimalComma() ? 'comma' : 'point';
     document.addEventListener('keydown', onRecordKey);
     const on = (id, type, fn) => document.getElementById(id).addEventListener(type, fn);
     on('RecordAddAction', 'click', addToRecord);

@@ -176,3 +176,15 @@ for (const [name, breakStorage, message] of FAILURES) {
     });
   });
 }
+
+// The export's dialect follows the browser's language: a decimal comma (and semicolons) where
+// the language writes one.
+for (const [locale, dialect] of [['de-DE', 'comma'], ['en-US', 'point']]) {
+  test(`a browser in ${locale} exports with a decimal ${dialect}`, T, async () => {
+    await Window.run(async (w) => {
+      await w.page.waitForSelector('html[data-record=ready]');
+      await w.press('Control+Shift+R');
+      assert.equal(await w.evaluate(() => document.getElementById('CsvDialect').value), dialect);
+    }, { device: { locale } });
+  });
+}
