@@ -259,7 +259,7 @@ class RecordTest : public QObject {
     PickFromResultMenu(F().StaticText1, "RecordOpenAction");
     QVERIFY(QTest::qWaitForWindowActive(Shown()));
     QCOMPARE(Shown()->Model()->rowCount(), 1);
-    QCOMPARE(Shown()->Model()->index(0, RecordModel::kCx).data().toString(), QString("1613.8"));
+    QCOMPARE(Shown()->Model()->index(0, tgdelta::record::kCx).data().toString(), QString("1613.8"));
   }
 
   // Blank results, or results left from other readings, add nothing and say why.
@@ -349,21 +349,21 @@ class RecordTest : public QObject {
     AddKey();
     OpenRecordWindow();
     RecordWindow* r = Shown();
-    GoToCell(0, RecordModel::kObject);
+    GoToCell(0, tgdelta::record::kObject);
     EditCell(QString::fromUtf8("Ввод 110 кВ"));
-    GoToCell(0, RecordModel::kCref);
+    GoToCell(0, tgdelta::record::kCref);
     EditCell("160");
-    GoToCell(0, RecordModel::kK);
+    GoToCell(0, tgdelta::record::kK);
     EditCell("abc");
     QTRY_VERIFY2(r->Status().contains("not a number"), qPrintable(r->Status()));
     EditCell("1,5");
-    GoToCell(0, RecordModel::kKTable);
+    GoToCell(0, tgdelta::record::kKTable);
     EditCell("Table 3");
-    GoToCell(0, RecordModel::kLimit);
+    GoToCell(0, tgdelta::record::kLimit);
     EditCell("1.5");
     // Readings and results: no editor opens.
-    for (int column : {RecordModel::kC4Zero, RecordModel::kR3Zero, RecordModel::kTanDelta,
-                       RecordModel::kCx, RecordModel::kMode, RecordModel::kDeltaC}) {
+    for (int column : {tgdelta::record::kC4Zero, tgdelta::record::kR3Zero, tgdelta::record::kTg,
+                       tgdelta::record::kCx, tgdelta::record::kMode, tgdelta::record::kDeltaC}) {
       GoToCell(0, column);
       QTest::keyClick(r->Table(), Qt::Key_F2);
       QTest::keyClicks(r->Table(), "9");
@@ -379,10 +379,10 @@ class RecordTest : public QObject {
     QCOMPARE(Measured(onDisk[0]), QString("1|50.7|3183|0.012|1000|||1.20|161.4"));
     // The derived figures, labelled so.
     const auto cell = [&](int column) { return r->Model()->index(0, column).data().toString(); };
-    QCOMPARE(cell(RecordModel::kDeltaC), QString("0.88"));
-    QCOMPARE(cell(RecordModel::kTg20), QString("1.80"));
-    QCOMPARE(cell(RecordModel::kVerdict), QString("over the limit"));
-    for (int column : {RecordModel::kDeltaC, RecordModel::kTg20, RecordModel::kVerdict})
+    QCOMPARE(cell(tgdelta::record::kDeltaC), QString("0.88"));
+    QCOMPARE(cell(tgdelta::record::kTg20), QString("1.80"));
+    QCOMPARE(cell(tgdelta::record::kVerdict), QString("over the limit"));
+    for (int column : {tgdelta::record::kDeltaC, tgdelta::record::kTg20, tgdelta::record::kVerdict})
       QVERIFY(r->Model()
                   ->headerData(column, Qt::Horizontal, Qt::DisplayRole)
                   .toString()
@@ -401,7 +401,7 @@ class RecordTest : public QObject {
     OpenRecordWindow();
     RecordWindow* r = Shown();
     QVERIFY(!r->findChild<QPushButton*>("UndoDeleteButton")->isEnabled());
-    GoToCell(1, RecordModel::kR3Zero);
+    GoToCell(1, tgdelta::record::kR3Zero);
     QTest::keyClick(r->Table(), Qt::Key_Down, Qt::ShiftModifier);  // rows 2 and 3
     QTest::keyClick(r->Table(), Qt::Key_Delete);
     QCOMPARE(Rows().size(), std::size_t{1});
@@ -414,7 +414,7 @@ class RecordTest : public QObject {
     QCOMPARE(r3, (QStringList{"100", "1001", "10012"}));
     QCOMPARE(Rows().size(), std::size_t{3});
     // The button deletes too, and the undo button brings back.
-    GoToCell(0, RecordModel::kNumber);
+    GoToCell(0, tgdelta::record::kNumber);
     QTest::mouseClick(r->findChild<QPushButton*>("DeleteButton"), Qt::LeftButton);
     QCOMPARE(RowsOnDisk().size(), std::size_t{2});
     QTest::mouseClick(r->findChild<QPushButton*>("UndoDeleteButton"), Qt::LeftButton);
@@ -442,7 +442,7 @@ class RecordTest : public QObject {
                         CsvDialect::DecimalPoint);
     ExportWithTheDialog(r->findChild<QPushButton*>("ExportButton"), comma,
                         CsvDialect::DecimalComma);
-    GoToCell(1, RecordModel::kWhen);
+    GoToCell(1, tgdelta::record::kWhen);
     ExportWithTheDialog(r->findChild<QPushButton*>("ExportSelectedButton"), selected, {});
     for (const QString& path : {point, comma, selected}) {
       const tgdelta::record::CsvImport read = ReadCsv(path);
@@ -481,7 +481,7 @@ class RecordTest : public QObject {
     RecordWindow* r = F().Record();
     QVERIFY(r->Status().contains("not saved"));
     QVERIFY(r->Model()
-                ->index(0, RecordModel::kCx)
+                ->index(0, tgdelta::record::kCx)
                 .data(Qt::ToolTipRole)
                 .toString()
                 .startsWith("not saved: "));
@@ -536,7 +536,8 @@ class RecordTest : public QObject {
     Shown()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Shown()));
     QTRY_COMPARE(Shown()->Model()->rowCount(), 2);
-    QCOMPARE(Shown()->Model()->index(1, RecordModel::kR3Zero).data().toString(), QString("200"));
+    QCOMPARE(Shown()->Model()->index(1, tgdelta::record::kR3Zero).data().toString(),
+             QString("200"));
     QCOMPARE(other.Add(m), std::string());
     BackToTheMeasurementWindow();
     AddKey();

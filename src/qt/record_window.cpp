@@ -86,53 +86,53 @@ const ColumnInfo& Info(int column) {
 QString CellText(const record::Row& row, int number, int column) {
   const record::Measurement& m = row.measurement;
   switch (column) {
-    case RecordModel::kNumber:
+    case record::kNumber:
       return QString::number(number);
-    case RecordModel::kWhen: {
+    case record::kWhen: {
       QString when = Q(row.when);
       if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
       return when;
     }
-    case RecordModel::kObject:
+    case record::kObject:
       return Q(row.context.object);
-    case RecordModel::kConnection:
+    case record::kConnection:
       return Q(row.context.connection);
-    case RecordModel::kVoltage:
+    case record::kVoltage:
       return Q(row.context.voltage);
-    case RecordModel::kTemperature:
+    case record::kTemperature:
       return Q(row.context.temperature);
-    case RecordModel::kHumidity:
+    case record::kHumidity:
       return Q(row.context.humidity);
-    case RecordModel::kNote:
+    case record::kNote:
       return Q(row.context.note);
-    case RecordModel::kMode:
+    case record::kMode:
       return m.twoPhase ? QStringLiteral("two-phase") : QStringLiteral("one phase");
-    case RecordModel::kCo:
+    case record::kCo:
       return m.co50_7 ? QStringLiteral("50.7") : QStringLiteral("49.71");
-    case RecordModel::kR4:
+    case record::kR4:
       return m.r4_3183 ? QStringLiteral("3183") : QStringLiteral("318.3");
-    case RecordModel::kC4Zero:
-    case RecordModel::kR3Zero:
-    case RecordModel::kC4Inverted:
-    case RecordModel::kR3Inverted:
-      return Q(m.readings[static_cast<std::size_t>(column - RecordModel::kC4Zero)]);
-    case RecordModel::kTanDelta:
+    case record::kC4Zero:
+    case record::kR3Zero:
+    case record::kC4Inverted:
+    case record::kR3Inverted:
+      return Q(m.readings[static_cast<std::size_t>(column - record::kC4Zero)]);
+    case record::kTg:
       return Q(m.tg);
-    case RecordModel::kCx:
+    case record::kCx:
       return Q(m.cx);
-    case RecordModel::kCref:
+    case record::kCref:
       return Q(row.assessment.cref);
-    case RecordModel::kDeltaC:
+    case record::kDeltaC:
       return Q(record::Derive(row).deltaC);
-    case RecordModel::kK:
+    case record::kK:
       return Q(row.assessment.k);
-    case RecordModel::kKTable:
+    case record::kKTable:
       return Q(row.assessment.kTable);
-    case RecordModel::kTg20:
+    case record::kTg20:
       return Q(record::Derive(row).tg20);
-    case RecordModel::kLimit:
+    case record::kLimit:
       return Q(row.assessment.limit);
-    case RecordModel::kVerdict:
+    case record::kVerdict:
       return Q(record::Derive(row).verdict);
     default:
       return {};
@@ -142,25 +142,25 @@ QString CellText(const record::Row& row, int number, int column) {
 // The field of a row's context or assessment that an editable column shows.
 std::string* EditedField(record::Context& c, record::Assessment& a, int column) {
   switch (column) {
-    case RecordModel::kObject:
+    case record::kObject:
       return &c.object;
-    case RecordModel::kConnection:
+    case record::kConnection:
       return &c.connection;
-    case RecordModel::kVoltage:
+    case record::kVoltage:
       return &c.voltage;
-    case RecordModel::kTemperature:
+    case record::kTemperature:
       return &c.temperature;
-    case RecordModel::kHumidity:
+    case record::kHumidity:
       return &c.humidity;
-    case RecordModel::kNote:
+    case record::kNote:
       return &c.note;
-    case RecordModel::kCref:
+    case record::kCref:
       return &a.cref;
-    case RecordModel::kK:
+    case record::kK:
       return &a.k;
-    case RecordModel::kKTable:
+    case record::kKTable:
       return &a.kTable;
-    case RecordModel::kLimit:
+    case record::kLimit:
       return &a.limit;
     default:
       return nullptr;
@@ -170,15 +170,15 @@ std::string* EditedField(record::Context& c, record::Assessment& a, int column) 
 // How a message names a column whose edit must be a number.
 QString ColumnName(int column) {
   switch (column) {
-    case RecordModel::kVoltage:
+    case record::kVoltage:
       return QStringLiteral("test voltage");
-    case RecordModel::kTemperature:
+    case record::kTemperature:
       return QStringLiteral("temperature");
-    case RecordModel::kHumidity:
+    case record::kHumidity:
       return QStringLiteral("humidity");
-    case RecordModel::kCref:
+    case record::kCref:
       return QStringLiteral("reference capacitance Cref");
-    case RecordModel::kK:
+    case record::kK:
       return QStringLiteral("correction factor k");
     default:
       return QStringLiteral("tg δ limit");
@@ -216,14 +216,14 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
       return QVariant::fromValue(Qt::AlignVCenter |
                                  (Info(column).numeric ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::DecorationRole:
-      if (column == kNumber && !row.saved)
+      if (column == record::kNumber && !row.saved)
         return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
       return {};
     case Qt::ToolTipRole:
       if (!row.saved) return reason();
       return {};
     case Qt::AccessibleTextRole:
-      if (column == kNumber && !row.saved)
+      if (column == record::kNumber && !row.saved)
         return CellText(row, index.row() + 1, column) + ", " + reason();
       return {};
     default:

@@ -26,33 +26,7 @@ namespace tgdelta::ui {
 // The rows of a Store as table rows, oldest first, in the columns of the CSV export.
 class RecordModel : public QAbstractTableModel {
  public:
-  enum Column {
-    kNumber,
-    kWhen,
-    kObject,
-    kConnection,
-    kVoltage,
-    kTemperature,
-    kHumidity,
-    kNote,
-    kMode,
-    kCo,
-    kR4,
-    kC4Zero,
-    kR3Zero,
-    kC4Inverted,
-    kR3Inverted,
-    kTanDelta,
-    kCx,
-    kCref,
-    kDeltaC,
-    kK,
-    kKTable,
-    kTg20,
-    kLimit,
-    kVerdict,
-    kColumnCount
-  };
+  static constexpr int kColumnCount = record::kColumnCount;
 
   explicit RecordModel(record::Store& store, QObject* parent = nullptr);
 

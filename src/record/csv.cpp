@@ -35,33 +35,6 @@ constexpr std::array<std::string_view, 24> kColumns = {"No.",
                                                        "tg δ limit %",
                                                        "Verdict (derived)"};
 
-enum Column {
-  kNumber,
-  kWhen,
-  kObject,
-  kConnection,
-  kVoltage,
-  kTemperature,
-  kHumidity,
-  kNote,
-  kMode,
-  kCo,
-  kR4,
-  kC4Zero,
-  kR3Zero,
-  kC4Inverted,
-  kR3Inverted,
-  kTg,
-  kCx,
-  kCref,
-  kDeltaC,
-  kK,
-  kKTable,
-  kTg20,
-  kLimit,
-  kVerdict
-};
-
 constexpr std::string_view kOnePhase = "one phase";
 constexpr std::string_view kTwoPhase = "two-phase";
 

@@ -15,6 +15,35 @@ namespace tgdelta::record {
 
 enum class CsvDialect { DecimalPoint, DecimalComma };
 
+// The export's columns, in their order: also the columns in which a face shows the rows.
+enum Column {
+  kNumber,
+  kWhen,
+  kObject,
+  kConnection,
+  kVoltage,
+  kTemperature,
+  kHumidity,
+  kNote,
+  kMode,
+  kCo,
+  kR4,
+  kC4Zero,
+  kR3Zero,
+  kC4Inverted,
+  kR3Inverted,
+  kTg,
+  kCx,
+  kCref,
+  kDeltaC,
+  kK,
+  kKTable,
+  kTg20,
+  kLimit,
+  kVerdict,
+  kColumnCount
+};
+
 // The whole file. The No. column numbers the rows 1, 2, 3...; or, given, as the window numbers
 // them (`numbers` holds one number a row).
 std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect);
