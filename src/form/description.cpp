@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "record/texts.h"
+
 namespace tgdelta::form {
 
 namespace {
@@ -93,21 +95,7 @@ constexpr std::array kWirings{
 // clang-format on
 
 void AppendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (code < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
-      out += escaped;
-    } else {
-      out += c;  // UTF-8 passes as it is
-    }
-  }
-  out += '"';
+  texts::AppendJsonString(out, text);
 }
 
 void AppendColour(std::string& out, const Colour& c) {

@@ -3,40 +3,25 @@
 #include <array>
 
 #include "record/decimal.h"
+#include "record/texts.h"
 
 namespace tgdelta::record {
 
 namespace {
 
-// The columns, in their order. A figure column holds numbers where the operator typed one; the
-// derived ones say so in their names.
-constexpr std::array<std::string_view, 24> kColumns = {"No.",
-                                                       "Date and time",
-                                                       "Object",
-                                                       "Connection",
-                                                       "Test voltage kV",
-                                                       "Temperature °C",
-                                                       "Humidity %",
-                                                       "Note",
-                                                       "Mode",
-                                                       "Co pF",
-                                                       "R4 Ω",
-                                                       "C4 0° µF",
-                                                       "R3 0° Ω",
-                                                       "C4 180° µF",
-                                                       "R3 180° Ω",
-                                                       "tg δ %",
-                                                       "Cx pF",
-                                                       "Cref pF",
-                                                       "ΔC % (derived)",
-                                                       "k",
-                                                       "k table",
-                                                       "tg δ at 20 °C % (derived)",
-                                                       "tg δ limit %",
-                                                       "Verdict (derived)"};
+// The columns' headings, in their order. A figure column holds numbers where the operator typed
+// one; the derived ones say so in their names.
+constexpr std::array<texts::Text, kColumnCount> kHeadings = {
+    texts::Text::ColumnNumber,     texts::Text::ColumnWhen,       texts::Text::ColumnObject,
+    texts::Text::ColumnConnection, texts::Text::ColumnVoltage,    texts::Text::ColumnTemperature,
+    texts::Text::ColumnHumidity,   texts::Text::ColumnNote,       texts::Text::ColumnMode,
+    texts::Text::ColumnCo,         texts::Text::ColumnR4,         texts::Text::ColumnC4Zero,
+    texts::Text::ColumnR3Zero,     texts::Text::ColumnC4Inverted, texts::Text::ColumnR3Inverted,
+    texts::Text::ColumnTg,         texts::Text::ColumnCx,         texts::Text::ColumnCref,
+    texts::Text::ColumnDeltaC,     texts::Text::ColumnK,          texts::Text::ColumnKTable,
+    texts::Text::ColumnTg20,       texts::Text::ColumnLimit,      texts::Text::ColumnVerdict};
 
-constexpr std::string_view kOnePhase = "one phase";
-constexpr std::string_view kTwoPhase = "two-phase";
+constexpr texts::Language kLanguages[] = {texts::Language::English, texts::Language::Russian};
 
 bool IsFigureColumn(int column) {
   switch (column) {
@@ -119,35 +104,36 @@ void AppendField(std::string& out, std::string_view field, char separator) {
   out += '"';
 }
 
-std::array<std::string, 24> CellsOf(const Row& row, int number) {
+std::array<std::string, 24> CellsOf(const Row& row, int number, texts::Language language) {
   const Context& c = row.context;
   const Measurement& m = row.measurement;
   const Assessment& a = row.assessment;
-  const Derived derived = Derive(row);
-  return {std::to_string(number),
-          row.when,
-          c.object,
-          c.connection,
-          c.voltage,
-          c.temperature,
-          c.humidity,
-          c.note,
-          std::string(m.twoPhase ? kTwoPhase : kOnePhase),
-          m.co50_7 ? "50.7" : "49.71",
-          m.r4_3183 ? "3183" : "318.3",
-          m.readings[0],
-          m.readings[1],
-          m.readings[2],
-          m.readings[3],
-          m.tg,
-          m.cx,
-          a.cref,
-          derived.deltaC,
-          a.k,
-          a.kTable,
-          derived.tg20,
-          a.limit,
-          derived.verdict};
+  const Derived derived = Derive(row, language);
+  return {
+      std::to_string(number),
+      row.when,
+      c.object,
+      c.connection,
+      c.voltage,
+      c.temperature,
+      c.humidity,
+      c.note,
+      std::string(texts::Get(m.twoPhase ? texts::Text::TwoPhase : texts::Text::OnePhase, language)),
+      m.co50_7 ? "50.7" : "49.71",
+      m.r4_3183 ? "3183" : "318.3",
+      m.readings[0],
+      m.readings[1],
+      m.readings[2],
+      m.readings[3],
+      m.tg,
+      m.cx,
+      a.cref,
+      derived.deltaC,
+      a.k,
+      a.kTable,
+      derived.tg20,
+      a.limit,
+      derived.verdict};
 }
 
 // RFC 4180 records: the fields of each and the line it starts on.
@@ -209,27 +195,40 @@ std::vector<Record> ReadRecords(std::string_view text, char separator, std::stri
 
 }  // namespace
 
+std::array<std::string, 24> RowCells(const Row& row, int number, texts::Language language) {
+  return CellsOf(row, number, language);
+}
+
 std::array<std::string, 24> RowCells(const Row& row, int number) {
-  return CellsOf(row, number);
+  return CellsOf(row, number, texts::Current());
+}
+
+std::string_view Heading(Column column, texts::Language language) {
+  return texts::Get(kHeadings[static_cast<std::size_t>(column) % kHeadings.size()], language);
 }
 
 std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect) {
-  return ExportCsv(rows, dialect, {});
+  return ExportCsv(rows, dialect, {}, texts::Current());
 }
 
 std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
                       const std::vector<int>& numbers) {
+  return ExportCsv(rows, dialect, numbers, texts::Current());
+}
+
+std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
+                      const std::vector<int>& numbers, texts::Language language) {
   const char separator = dialect == CsvDialect::DecimalPoint ? ',' : ';';
   const char decimal = dialect == CsvDialect::DecimalPoint ? '.' : ',';
   std::string out = "\xEF\xBB\xBF";
-  for (std::size_t column = 0; column < kColumns.size(); ++column) {
+  for (std::size_t column = 0; column < kHeadings.size(); ++column) {
     if (column != 0) out += separator;
-    AppendField(out, kColumns[column], separator);
+    AppendField(out, texts::Get(kHeadings[column], language), separator);
   }
   out += "\r\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int number = i < numbers.size() ? numbers[i] : static_cast<int>(i) + 1;
-    const std::array<std::string, 24> cells = CellsOf(rows[i], number);
+    const std::array<std::string, 24> cells = CellsOf(rows[i], number, language);
     for (std::size_t column = 0; column < cells.size(); ++column) {
       if (column != 0) out += separator;
       const int c = static_cast<int>(column);
@@ -248,32 +247,42 @@ CsvImport ImportCsv(const std::string& text) {
   CsvImport result;
   std::string_view data = text;
   if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);
-  const std::string_view start = data.substr(0, kColumns[0].size() + 1);
+  // The heading row of either language, with either separator.
   char separator = 0;
-  if (start == std::string(kColumns[0]) + ",") {
-    separator = ',';
-  } else if (start == std::string(kColumns[0]) + ";") {
-    separator = ';';
-    result.dialect = CsvDialect::DecimalComma;
-  } else {
+  for (const texts::Language language : kLanguages) {
+    const std::string_view first = texts::Get(kHeadings[0], language);
+    if (data.size() <= first.size() || !data.starts_with(first)) continue;
+    const char after = data[first.size()];
+    if (after != ',' && after != ';') continue;
+    separator = after;
+    result.language = language;
+    result.dialect = after == ',' ? CsvDialect::DecimalPoint : CsvDialect::DecimalComma;
+    break;
+  }
+  if (separator == 0) {
     result.error = "not a record export of tgdelta (its first line is not the header)";
     return result;
   }
   std::vector<Record> records = ReadRecords(data, separator, result.error);
   if (!result.error.empty()) return result;
   const std::vector<std::string>& header = records.front().fields;
-  if (!std::equal(header.begin(), header.end(), kColumns.begin(), kColumns.end())) {
+  bool known = header.size() == kHeadings.size();
+  for (std::size_t column = 0; known && column < header.size(); ++column)
+    known = header[column] == texts::Get(kHeadings[column], result.language);
+  if (!known) {
     result.error = "not a record export of tgdelta (its header has other columns)";
     return result;
   }
+  const std::string_view onePhase = texts::Get(texts::Text::OnePhase, result.language);
+  const std::string_view twoPhase = texts::Get(texts::Text::TwoPhase, result.language);
   for (std::size_t r = 1; r < records.size(); ++r) {
     Record& record = records[r];
     std::vector<std::string>& cells = record.fields;
     if (cells.size() == 1 && cells[0].empty()) continue;  // a blank line
     const std::string where = "line " + std::to_string(record.line) + ": ";
-    if (cells.size() != kColumns.size()) {
+    if (cells.size() != kHeadings.size()) {
       result.error = where + std::to_string(cells.size()) + " fields, " +
-                     std::to_string(kColumns.size()) + " expected";
+                     std::to_string(kHeadings.size()) + " expected";
       return result;
     }
     for (std::size_t column = 0; column < cells.size(); ++column) {
@@ -289,13 +298,13 @@ CsvImport ImportCsv(const std::string& text) {
     row.context = {cells[kObject],      cells[kConnection], cells[kVoltage],
                    cells[kTemperature], cells[kHumidity],   cells[kNote]};
     Measurement& m = row.measurement;
-    if ((cells[kMode] != kOnePhase && cells[kMode] != kTwoPhase) ||
+    if ((cells[kMode] != onePhase && cells[kMode] != twoPhase) ||
         (cells[kCo] != "50.7" && cells[kCo] != "49.71") ||
         (cells[kR4] != "3183" && cells[kR4] != "318.3")) {
       result.error = where + "an unknown mode, Co or R4";
       return result;
     }
-    m.twoPhase = cells[kMode] == kTwoPhase;
+    m.twoPhase = cells[kMode] == twoPhase;
     m.co50_7 = cells[kCo] == "50.7";
     m.r4_3183 = cells[kR4] == "3183";
     m.readings = {cells[kC4Zero], cells[kR3Zero], cells[kC4Inverted], cells[kR3Inverted]};

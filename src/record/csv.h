@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "record/record.h"
+#include "record/texts.h"
 
 namespace tgdelta::record {
 
@@ -44,15 +45,23 @@ enum Column {
   kColumnCount
 };
 
-// The whole file. The No. column numbers the rows 1, 2, 3...; or, given, as the window numbers
-// them (`numbers` holds one number a row).
+// The whole file, its heading row, modes and verdicts in `language` (the program's language when
+// not given). The No. column numbers the rows 1, 2, 3...; or, given, as the window numbers them
+// (`numbers` holds one number a row).
 std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect);
 std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
                       const std::vector<int>& numbers);
+std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
+                      const std::vector<int>& numbers, texts::Language language);
 
-// The texts of a row's cells, column by column as the export heads them (with a decimal point):
-// what a face shows of a row. `number` is its No.
+// The texts of a row's cells, column by column as the export heads them (with a decimal point),
+// the mode and the verdict in `language` (the program's language when not given). `number` is
+// its No.
 std::array<std::string, 24> RowCells(const Row& row, int number);
+std::array<std::string, 24> RowCells(const Row& row, int number, texts::Language language);
+
+// The heading of a column in the export and in the record window.
+std::string_view Heading(Column column, texts::Language language);
 
 // A file read back: its rows (context, measurement, assessment; ids and `saved` not kept), or
 // the reason it is not a record export.
@@ -61,7 +70,8 @@ struct CsvImport {
   std::vector<int> lines;            // the first line number in the file of each row
   std::vector<std::string> numbers;  // the No. column of each row
   CsvDialect dialect = CsvDialect::DecimalPoint;
-  std::string error;  // empty when read
+  texts::Language language = texts::Language::English;  // of its heading row
+  std::string error;                                    // empty when read
 };
 CsvImport ImportCsv(const std::string& text);
 

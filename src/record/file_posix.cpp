@@ -13,13 +13,14 @@
 #include <cstring>
 
 #include "record/file.h"
+#include "record/texts.h"
 
 namespace tgdelta::record::file {
 
 namespace {
 
-std::string Failure(const char* what, const std::string& path, int error) {
-  return std::string("Cannot ") + what + " " + path + ": " + std::strerror(error);
+std::string Failure(texts::Text what, const std::string& path, int error) {
+  return texts::Format(what, {path, std::strerror(error)});
 }
 
 std::string Folder(const std::string& path) {
@@ -34,25 +35,25 @@ std::string Folder(const std::string& path) {
 std::string MakeFolders(const std::string& folder, std::vector<std::string>& changed) {
   struct stat st;
   if (folder.empty() || ::stat(folder.c_str(), &st) == 0) return {};
-  if (errno != ENOENT) return Failure("open the folder", folder, errno);
+  if (errno != ENOENT) return Failure(texts::Text::CannotOpenFolder, folder, errno);
   const std::string parent = Folder(folder);
   if (parent != folder) {
     if (std::string error = MakeFolders(parent, changed); !error.empty()) return error;
   }
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    return Failure("create the folder", folder, errno);
+    return Failure(texts::Text::CannotCreateFolder, folder, errno);
   changed.push_back(parent);
   return {};
 }
 
 std::string SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Failure("open the folder", folder, errno);
+  if (fd < 0) return Failure(texts::Text::CannotOpenFolder, folder, errno);
   // Some file systems cannot sync a folder (EINVAL): their entries are then as safe as they get.
   const bool failed = ::fsync(fd) != 0 && errno != EINVAL;
   const int error = errno;
   ::close(fd);
-  return failed ? Failure("flush the folder", folder, error) : std::string();
+  return failed ? Failure(texts::Text::CannotFlushFolder, folder, error) : std::string();
 }
 
 // flock, retried when a signal interrupts the wait.
@@ -95,15 +96,15 @@ ReadResult ReadPieces(const std::string& path, std::int64_t offset, std::size_t 
   ReadResult result;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT) result.error = Failure("open", path, errno);
+    if (errno != ENOENT) result.error = Failure(texts::Text::CannotOpen, path, errno);
     return result;
   }
   result.exists = true;
   struct stat st;
   if (!Lock(fd, LOCK_SH)) {
-    result.error = Failure("lock", path, errno);
+    result.error = Failure(texts::Text::CannotLock, path, errno);
   } else if (::fstat(fd, &st) != 0) {
-    result.error = Failure("read", path, errno);
+    result.error = Failure(texts::Text::CannotRead, path, errno);
   } else {
     result.size = st.st_size;
     std::string buffer(
@@ -115,7 +116,7 @@ ReadResult ReadPieces(const std::string& path, std::int64_t offset, std::size_t 
       const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(at));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        result.error = Failure("read", path, errno);
+        result.error = Failure(texts::Text::CannotRead, path, errno);
         break;
       }
       if (n == 0) break;
@@ -142,14 +143,14 @@ std::string Appender::Open(const std::string& path) {
   } else if (errno == EEXIST) {
     fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
   }
-  if (fd_ < 0) return Failure("open", path, errno);
-  if (!Lock(fd_, LOCK_EX)) return Failure("lock", path, errno);
+  if (fd_ < 0) return Failure(texts::Text::CannotOpen, path, errno);
+  if (!Lock(fd_, LOCK_EX)) return Failure(texts::Text::CannotLock, path, errno);
   return {};
 }
 
 std::string Appender::Size(std::int64_t& size) {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return Failure("read", path_, errno);
+  if (::fstat(fd_, &st) != 0) return Failure(texts::Text::CannotRead, path_, errno);
   size = st.st_size;
   return {};
 }
@@ -161,7 +162,7 @@ std::string Appender::ReadAt(std::int64_t offset, std::int64_t count, std::strin
     const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
                               static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Failure("read", path_, errno);
+    if (n < 0) return Failure(texts::Text::CannotRead, path_, errno);
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -170,7 +171,8 @@ std::string Appender::ReadAt(std::int64_t offset, std::int64_t count, std::strin
 }
 
 std::string Appender::Truncate(std::int64_t size) {
-  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return Failure("write", path_, errno);
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+    return Failure(texts::Text::CannotWrite, path_, errno);
   return {};
 }
 
@@ -178,14 +180,14 @@ std::string Appender::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Failure("write", path_, errno);
+    if (n < 0) return Failure(texts::Text::CannotWrite, path_, errno);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
 }
 
 std::string Appender::Sync() {
-  if (::fsync(fd_) != 0) return Failure("flush", path_, errno);
+  if (::fsync(fd_) != 0) return Failure(texts::Text::CannotFlush, path_, errno);
   for (const std::string& folder : syncFolders_) {
     if (std::string error = SyncFolder(folder); !error.empty()) return error;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "record/file.h"
+#include "record/texts.h"
 #include "win32/text.h"
 
 namespace tgdelta::record::file {
@@ -34,8 +35,8 @@ std::string Reason(DWORD error) {
   return win32::Narrow(text);
 }
 
-std::string Failure(const char* what, const std::string& path, DWORD error) {
-  return std::string("Cannot ") + what + " " + path + ": " + Reason(error);
+std::string Failure(texts::Text what, const std::string& path, DWORD error) {
+  return texts::Format(what, {path, Reason(error)});
 }
 
 std::string Folder(const std::string& path) {
@@ -53,7 +54,7 @@ std::string MakeFolders(const std::string& folder) {
     if (std::string error = MakeFolders(parent); !error.empty()) return error;
   }
   if (!CreateDirectoryW(Wide(folder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-    return Failure("create the folder", folder, GetLastError());
+    return Failure(texts::Text::CannotCreateFolder, folder, GetLastError());
   return {};
 }
 
@@ -115,16 +116,16 @@ ReadResult ReadPieces(const std::string& path, std::int64_t offset, std::size_t 
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-      result.error = Failure("open", path, error);
+      result.error = Failure(texts::Text::CannotOpen, path, error);
     return result;
   }
   result.exists = true;
   LARGE_INTEGER size{};
   if (!LockAll(handle, 0)) {
-    result.error = Failure("lock", path, GetLastError());
+    result.error = Failure(texts::Text::CannotLock, path, GetLastError());
   } else {
     if (!GetFileSizeEx(handle, &size)) {
-      result.error = Failure("read", path, GetLastError());
+      result.error = Failure(texts::Text::CannotRead, path, GetLastError());
     } else {
       result.size = size.QuadPart;
       for (std::int64_t at = offset; at < result.size;) {
@@ -132,7 +133,7 @@ ReadResult ReadPieces(const std::string& path, std::int64_t offset, std::size_t 
                                result.size - at, static_cast<std::int64_t>(piece))),
                            '\0');
         if (!ReadBytes(handle, at, buffer)) {
-          result.error = Failure("read", path, GetLastError());
+          result.error = Failure(texts::Text::CannotRead, path, GetLastError());
           break;
         }
         if (buffer.empty()) break;
@@ -165,11 +166,11 @@ std::string Appender::Open(const std::string& path) {
     handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
-  if (handle == INVALID_HANDLE_VALUE) return Failure("open", path, GetLastError());
+  if (handle == INVALID_HANDLE_VALUE) return Failure(texts::Text::CannotOpen, path, GetLastError());
   if (!LockAll(handle, LOCKFILE_EXCLUSIVE_LOCK)) {
     const DWORD error = GetLastError();
     CloseHandle(handle);
-    return Failure("lock", path, error);
+    return Failure(texts::Text::CannotLock, path, error);
   }
   handle_ = handle;
   return {};
@@ -178,7 +179,7 @@ std::string Appender::Open(const std::string& path) {
 std::string Appender::Size(std::int64_t& size) {
   LARGE_INTEGER value{};
   if (!GetFileSizeEx(static_cast<HANDLE>(handle_), &value))
-    return Failure("read", path_, GetLastError());
+    return Failure(texts::Text::CannotRead, path_, GetLastError());
   size = value.QuadPart;
   return {};
 }
@@ -186,7 +187,7 @@ std::string Appender::Size(std::int64_t& size) {
 std::string Appender::ReadAt(std::int64_t offset, std::int64_t count, std::string& out) {
   out.assign(static_cast<std::size_t>(count), '\0');
   if (!ReadBytes(static_cast<HANDLE>(handle_), offset, out))
-    return Failure("read", path_, GetLastError());
+    return Failure(texts::Text::CannotRead, path_, GetLastError());
   return {};
 }
 
@@ -195,7 +196,7 @@ std::string Appender::Truncate(std::int64_t size) {
   position.QuadPart = size;
   if (!SetFilePointerEx(static_cast<HANDLE>(handle_), position, nullptr, FILE_BEGIN) ||
       !SetEndOfFile(static_cast<HANDLE>(handle_)))
-    return Failure("write", path_, GetLastError());
+    return Failure(texts::Text::CannotWrite, path_, GetLastError());
   return {};
 }
 
@@ -208,7 +209,7 @@ std::string Appender::Write(std::string_view bytes) {
     OVERLAPPED overlapped = At(end);
     DWORD written = 0;
     if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data(), chunk, &written, &overlapped))
-      return Failure("write", path_, GetLastError());
+      return Failure(texts::Text::CannotWrite, path_, GetLastError());
     bytes.remove_prefix(written);
     end += written;
   }
@@ -218,7 +219,7 @@ std::string Appender::Write(std::string_view bytes) {
 std::string Appender::Sync() {
   // NTFS keeps the folder's entries in its own log: flushing the file is what is needed.
   if (!FlushFileBuffers(static_cast<HANDLE>(handle_)))
-    return Failure("flush", path_, GetLastError());
+    return Failure(texts::Text::CannotFlush, path_, GetLastError());
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "record/file.h"
+#include "record/texts.h"
 
 namespace tgdelta::record {
 
@@ -157,12 +158,11 @@ std::uint32_t HexValue(std::string_view hex) {
 std::string ParseLine(std::string_view line, Change& change) {
   const std::size_t lastTab = line.rfind('\t');
   if (lastTab == std::string_view::npos || line.size() - lastTab != 9)
-    return "the line has no checksum";
+    return std::string(texts::Get(texts::Text::NoChecksum));
   const std::string_view body = line.substr(0, lastTab);
   const std::string_view sum = line.substr(lastTab + 1);
-  if (!IsChecksum(sum)) return "the line has no checksum";
-  if (HexValue(sum) != Crc32(body))
-    return "checksum mismatch (the line was changed or written only in part)";
+  if (!IsChecksum(sum)) return std::string(texts::Get(texts::Text::NoChecksum));
+  if (HexValue(sum) != Crc32(body)) return std::string(texts::Get(texts::Text::ChecksumMismatch));
 
   constexpr std::size_t kMostFields = 22;
   std::array<std::string_view, kMostFields> fields;
@@ -188,12 +188,12 @@ std::string ParseLine(std::string_view line, Change& change) {
     change.kind = kind == "D" ? Change::Kind::Delete : Change::Kind::Restore;
     expected = 2;
   } else {
-    return "unknown kind of change \"" + std::string(kind) + "\"";
+    return texts::Format(texts::Text::UnknownKind, {kind});
   }
   if (count != expected)
-    return "malformed line (" + std::to_string(count - 1) + " fields, " +
-           std::to_string(expected - 1) + " expected)";
-  if (fields[1].empty()) return "malformed line (no row id)";
+    return texts::Format(texts::Text::FieldCount,
+                         {std::to_string(count - 1), std::to_string(expected - 1)});
+  if (fields[1].empty()) return std::string(texts::Get(texts::Text::NoRowId));
   Row& row = change.row;
   row.saved = true;
   // Where each field's text goes, in the order of the fields.
@@ -214,7 +214,7 @@ std::string ParseLine(std::string_view line, Change& change) {
     if (!ReadChoice(fields[next], "2", "1", m.twoPhase) ||
         !ReadChoice(fields[next + 1], "50.7", "49.71", m.co50_7) ||
         !ReadChoice(fields[next + 2], "3183", "318.3", m.r4_3183))
-      return "malformed line (an unknown mode, Co or R4)";
+      return std::string(texts::Get(texts::Text::UnknownChoice));
     to({&m.readings[0], &m.readings[1], &m.readings[2], &m.readings[3], &m.tg, &m.cx});
   }
   if (change.kind == Change::Kind::Add || change.kind == Change::Kind::Edit) {
@@ -223,7 +223,7 @@ std::string ParseLine(std::string_view line, Change& change) {
   }
   for (std::size_t i = 0, field = 1; i < used; ++i, ++field) {
     if (field == 9 && change.kind == Change::Kind::Add) field += 3;  // the choices, read above
-    if (!Unescape(fields[field], *texts[i])) return "malformed line (a bad escape)";
+    if (!Unescape(fields[field], *texts[i])) return std::string(texts::Get(texts::Text::BadEscape));
   }
   return {};
 }
@@ -257,7 +257,7 @@ void ParseText(std::string_view text, std::int64_t line, std::int64_t offset, Re
         reading.Parse(text.substr(0, t + 9)).empty()) {
       reading.sink.Take(reading.change);
       reading.result.damage.push_back({line, offset + static_cast<std::int64_t>(t + 9),
-                                       "a damaged line end (the change before it is kept)"});
+                                       std::string(texts::Get(texts::Text::LineEndDamaged))});
       ParseText(text.substr(t + 10), line, offset + static_cast<std::int64_t>(t + 10), reading);
       return;
     }
@@ -296,10 +296,9 @@ bool IsCutHeader(std::string_view bytes) {
 std::string RefusalOf(const std::string& path, std::string_view first) {
   if (first == kHeader) return {};
   if (first.starts_with(kHeaderPrefix)) {
-    return path + " is a record of another version (\"" + std::string(first) +
-           "\"), which this tgdelta does not read; it is left as it is.";
+    return texts::Format(texts::Text::OtherVersion, {path, first});
   }
-  return path + " is not a tgdelta record journal; it is left as it is.";
+  return texts::Format(texts::Text::NotAJournal, {path});
 }
 
 // The changes in `data`, which begins at byte `base` of the file, after `line` lines.
@@ -383,7 +382,7 @@ LoadResult Journal::LoadFrom(std::int64_t offset, std::int64_t line, ChangeSink&
     // again), or not a journal.
     result.endOffset = 0;
     if (IsCutHeader(carry)) {
-      result.damage.push_back({1, 0, "the header is cut short (its writing did not finish)"});
+      result.damage.push_back({1, 0, std::string(texts::Get(texts::Text::HeaderCut))});
     } else {
       result.refused = RefusalOf(path_, carry);
     }
@@ -391,7 +390,7 @@ LoadResult Journal::LoadFrom(std::int64_t offset, std::int64_t line, ChangeSink&
   }
   if (!carry.empty()) {
     // The next writer ends this line with a line end first: it is counted then.
-    result.damage.push_back({line + 1, at, "the line is cut short (its writing did not finish)"});
+    result.damage.push_back({line + 1, at, std::string(texts::Get(texts::Text::LineCut))});
     result.endOffset += static_cast<std::int64_t>(carry.size());
   }
   result.endLine = line;

@@ -35,6 +35,10 @@ std::int64_t SecondsOf(const std::tm& t) {
 }  // namespace
 
 Derived Derive(const Row& row) {
+  return Derive(row, texts::Current());
+}
+
+Derived Derive(const Row& row, texts::Language language) {
   Derived derived;
   const std::optional<Decimal> cx = ParseDecimal(row.measurement.cx);
   const std::optional<Decimal> cref = ParseDecimal(row.assessment.cref);
@@ -57,7 +61,9 @@ Derived Derive(const Row& row) {
   }
   const std::optional<Decimal> limit = ParseDecimal(row.assessment.limit);
   if (judged && limit)
-    derived.verdict = Compare(*judged, *limit) <= 0 ? "within the limit" : "over the limit";
+    derived.verdict = texts::Get(
+        Compare(*judged, *limit) <= 0 ? texts::Text::WithinLimit : texts::Text::OverLimit,
+        language);
   return derived;
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "record/texts.h"
+
 namespace tgdelta::record {
 
 // What the operator says about the measurement, each entry optional (empty when not given),
@@ -62,11 +64,14 @@ struct Row {
 // The figures derived from a row's texts in exact decimal arithmetic; empty when their input
 // is not given (or is not a number).
 struct Derived {
-  std::string deltaC;   // ΔC = (Cx - Cref) / Cref, %, 2 decimals
-  std::string tg20;     // tg δ at 20 °C = tg δ × k, %, 2 decimals
-  std::string verdict;  // "within the limit" / "over the limit" (tg δ at 20 °C when k is given)
+  std::string deltaC;  // ΔC = (Cx - Cref) / Cref, %, 2 decimals
+  std::string tg20;    // tg δ at 20 °C = tg δ × k, %, 2 decimals
+  // "within the limit" / "over the limit" in the language asked for (tg δ at 20 °C when k is
+  // given).
+  std::string verdict;
 };
-Derived Derive(const Row& row);
+Derived Derive(const Row& row);  // in the program's language
+Derived Derive(const Row& row, texts::Language language);
 
 // Whether an optional figure the operator typed is a usable decimal number ("", "12", "-0.5",
 // "1,5" with a decimal comma): a face checks its fields with this before it edits a row.

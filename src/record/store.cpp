@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "record/file.h"
+#include "record/texts.h"
 
 namespace tgdelta::record {
 
@@ -200,7 +201,7 @@ std::string Store::Add(const Measurement& measurement) {
 std::string Store::Edit(const std::string& id, const Context& context,
                         const Assessment& assessment) {
   Row* row = Find(id);
-  if (row == nullptr) return "The row is no longer in the record.";
+  if (row == nullptr) return std::string(texts::Get(texts::Text::RowGone));
   row->context = context;
   row->assessment = assessment;
   // A row that was never written stays in this window only, marked so.

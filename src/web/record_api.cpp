@@ -16,6 +16,7 @@
 #include "record/csv.h"
 #include "record/file_memory.h"
 #include "record/store.h"
+#include "record/texts.h"
 #include "web/Unit1.h"
 
 namespace {
@@ -51,22 +52,7 @@ std::vector<std::string> Fields(const char* text, int length) {
 }
 
 void AppendJson(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
+  texts::AppendJsonString(out, text);
 }
 
 void AppendArray(std::string& out, const std::vector<std::string>& items) {
