@@ -20,8 +20,9 @@ function(expect_check file expected_out expected_rc expected_err)
   endif()
 endfunction()
 
-# Every row agrees: the journal and its exports in both dialects.
-foreach(name good.journal good-point.csv good-comma.csv)
+# Every row agrees: the journal and its exports in both dialects, from an English and a Russian
+# window.
+foreach(name good.journal good-point.csv good-comma.csv good-ru-point.csv good-ru-comma.csv)
   expect_check(${dir}/${name} "5 rows checked, all agree\n" 0 "^$")
 endforeach()
 
@@ -37,6 +38,10 @@ file(READ ${dir}/good-comma.csv csv)
 string(REPLACE ";-1,57;1613,8;" ";-1,75;1613,8;" csv "${csv}")
 file(WRITE ${dir}/changed-comma.csv "${csv}")
 expect_check(${dir}/changed-comma.csv "row 4: tg δ expected -1.57 found -1.75\n5 rows checked, 1 differs\n" 1 "^$")
+file(READ ${dir}/good-ru-comma.csv csv)
+string(REPLACE ";-1,57;1613,8;" ";-1,75;1613,8;" csv "${csv}")
+file(WRITE ${dir}/changed-ru-comma.csv "${csv}")
+expect_check(${dir}/changed-ru-comma.csv "row 4: tg δ expected -1.57 found -1.75\n5 rows checked, 1 differs\n" 1 "^$")
 
 # A byte changed in the journal: that line is damage, reported; the other rows are checked.
 file(READ ${dir}/good.journal journal)
@@ -53,8 +58,9 @@ expect_check(${dir}/missing.journal "" 2 "^tgdelta-calc: cannot read [^\n]*missi
 expect_check(${dir} "" 2 "^tgdelta-calc: cannot read ")
 file(WRITE ${dir}/measurements.txt "0.012\t1000\n")
 expect_check(${dir}/measurements.txt "" 2 "is not a tgdelta record")
+# An empty file is an empty record, as the window takes it.
 file(WRITE ${dir}/empty.csv "")
-expect_check(${dir}/empty.csv "" 2 "is not a tgdelta record")
+expect_check(${dir}/empty.csv "0 rows checked, all agree\n" 0 "^$")
 file(WRITE ${dir}/newer.journal "tgdelta record 2\n")
 expect_check(${dir}/newer.journal "" 2 "another version")
 

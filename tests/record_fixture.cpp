@@ -3,6 +3,8 @@
 //                        (Cyrillic texts, every kind of figure, a Cx in exponent form)
 //   good-point.csv       its export, decimal point
 //   good-comma.csv       its export, decimal comma
+//   good-ru-point.csv    its export from a Russian window (heading row, modes, verdicts), decimal
+//   good-ru-comma.csv    point and decimal comma
 //   wrong.journal        the same rows, row 2's tg δ never right (one digit off from the start)
 #include <cstdio>
 #include <string>
@@ -90,7 +92,13 @@ int main(int argc, char** argv) {
       Write(folder + "/good-point.csv",
             tgdelta::record::ExportCsv(rows, tgdelta::record::CsvDialect::DecimalPoint)) &&
       Write(folder + "/good-comma.csv",
-            tgdelta::record::ExportCsv(rows, tgdelta::record::CsvDialect::DecimalComma));
+            tgdelta::record::ExportCsv(rows, tgdelta::record::CsvDialect::DecimalComma)) &&
+      Write(folder + "/good-ru-point.csv",
+            tgdelta::record::ExportCsv(rows, tgdelta::record::CsvDialect::DecimalPoint, {},
+                                       tgdelta::texts::Language::Russian)) &&
+      Write(folder + "/good-ru-comma.csv",
+            tgdelta::record::ExportCsv(rows, tgdelta::record::CsvDialect::DecimalComma, {},
+                                       tgdelta::texts::Language::Russian));
   if (!ok) std::fprintf(stderr, "record_fixture: cannot write the files in %s\n", folder.c_str());
   return ok ? 0 : 1;
 }

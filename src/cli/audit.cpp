@@ -87,7 +87,9 @@ AuditResult CheckRecord(const std::string& path) {
   std::size_t damaged = 0;
   const std::string_view journalHeader = "tgdelta record ";
   const std::string_view start = std::string_view(read.data).substr(0, journalHeader.size());
-  if (!start.empty() && journalHeader.starts_with(start)) {
+  if (read.data.empty()) {
+    // An empty file is an empty record: a journal no change was ever written to.
+  } else if (journalHeader.starts_with(start)) {
     record::Store store{record::Journal(path)};
     const std::vector<record::Damage> damage = store.Open();
     if (!store.Refused().empty()) return Unreadable(store.Refused());
