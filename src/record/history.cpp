@@ -1,0 +1,204 @@
+#include "record/history.h"
+
+#include "record/decimal.h"
+
+namespace tgdelta::record {
+
+namespace {
+
+// The lower-case form of one code point, for the letters whose case is matched: Basic Latin,
+// Latin-1 and Cyrillic (with Ё and the other letters of U+0400-U+040F).
+char32_t Folded(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 0x20;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  return c;
+}
+
+bool IsBlank(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0xA0;
+}
+
+// Decodes the code point at `i` (advancing `i`); a byte that starts no valid sequence stands
+// for itself.
+char32_t Next(std::string_view text, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const std::size_t length = lead < 0x80             ? 1
+                             : (lead & 0xE0) == 0xC0 ? 2
+                             : (lead & 0xF0) == 0xE0 ? 3
+                             : (lead & 0xF8) == 0xF0 ? 4
+                                                     : 0;
+  if (length <= 1 || i + length > text.size()) {
+    ++i;
+    return lead;
+  }
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return lead;
+    }
+    c = c << 6 | (b & 0x3F);
+  }
+  i += length;
+  return c;
+}
+
+void Append(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+Decimal Hundred() {
+  Decimal hundred;
+  hundred.digits = "1";
+  hundred.exponent = 2;
+  return hundred;
+}
+
+// (a - b) / b × 100, 2 decimals; empty when b is zero or either is no number.
+std::string RelativeChange(std::string_view a, std::string_view b) {
+  const std::optional<Decimal> x = ParseDecimal(a);
+  const std::optional<Decimal> y = ParseDecimal(b);
+  if (!x || !y || y->IsZero()) return {};
+  return FormatDecimal(DivideRounded(Multiply(Subtract(*x, *y), Hundred()), *y, 2), 2);
+}
+
+// a - b, 2 decimals; empty when either is no number.
+std::string Difference(std::string_view a, std::string_view b) {
+  const std::optional<Decimal> x = ParseDecimal(a);
+  const std::optional<Decimal> y = ParseDecimal(b);
+  if (!x || !y) return {};
+  return FormatDecimal(Round(Subtract(*x, *y), 2), 2);
+}
+
+// Whether two test voltages are the same (as numbers where they are, else as typed).
+bool SameVoltage(std::string_view a, std::string_view b) {
+  const std::optional<Decimal> x = ParseDecimal(a);
+  const std::optional<Decimal> y = ParseDecimal(b);
+  if (x && y) return Compare(*x, *y) == 0;
+  return MatchKey(a) == MatchKey(b);
+}
+
+}  // namespace
+
+std::string MatchKey(std::string_view name) {
+  std::string key;
+  key.reserve(name.size());
+  bool blank = false;
+  for (std::size_t i = 0; i < name.size();) {
+    const char32_t c = Next(name, i);
+    if (IsBlank(c)) {
+      blank = !key.empty();
+      continue;
+    }
+    if (blank) key += ' ';
+    blank = false;
+    Append(key, Folded(c));
+  }
+  return key;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return MatchKey(a) == MatchKey(b);
+}
+
+bool SamePoint(const Row& a, const Row& b) {
+  return SameName(a.context.object, b.context.object) &&
+         SameName(a.context.connection, b.context.connection);
+}
+
+std::string_view DayOf(const Row& row) {
+  return std::string_view(row.when).substr(0, 10);
+}
+
+std::vector<std::size_t> EarlierOfPoint(const std::vector<Row>& rows, std::size_t index) {
+  std::vector<std::size_t> earlier;
+  if (index >= rows.size()) return earlier;
+  const Row& row = rows[index];
+  const std::string object = MatchKey(row.context.object);
+  const std::string connection = MatchKey(row.context.connection);
+  for (std::size_t i = index; i-- > 0;) {
+    const Row& other = rows[i];
+    if (MatchKey(other.context.connection) == connection &&
+        MatchKey(other.context.object) == object)
+      earlier.push_back(i);
+  }
+  return earlier;
+}
+
+std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_t index) {
+  if (index >= rows.size()) return std::nullopt;
+  const Row& row = rows[index];
+  const std::string_view day = DayOf(row);
+  std::optional<std::size_t> anyVoltage;
+  for (const std::size_t i : EarlierOfPoint(rows, index)) {
+    const Row& other = rows[i];
+    if (DayOf(other) >= day) continue;  // the same day (or a clock set back): no earlier test
+    if (SameVoltage(other.context.voltage, row.context.voltage)) return i;
+    if (!anyVoltage) anyVoltage = i;
+  }
+  return anyVoltage;
+}
+
+Change ChangeAgainst(const Row& row, const Row& earlier) {
+  return {RelativeChange(row.measurement.cx, earlier.measurement.cx),
+          Difference(row.measurement.tg, earlier.measurement.tg)};
+}
+
+std::string DeltaCAgainst(const Row& row, std::string_view reference) {
+  return RelativeChange(row.measurement.cx, reference);
+}
+
+std::string TipUp(const std::vector<Row>& rows, std::size_t index) {
+  if (index >= rows.size()) return {};
+  const Row& row = rows[index];
+  const std::string_view day = DayOf(row);
+  // The latest tg δ at each voltage of the day; rows are kept in the order they were added.
+  struct AtVoltage {
+    Decimal voltage;
+    std::string tg;
+  };
+  std::vector<AtVoltage> series;
+  const auto take = [&](const Row& r) {
+    const std::optional<Decimal> v = ParseDecimal(r.context.voltage);
+    if (!v || DayOf(r) != day) return;
+    for (AtVoltage& known : series) {
+      if (Compare(known.voltage, *v) == 0) {
+        known.tg = r.measurement.tg;
+        return;
+      }
+    }
+    series.push_back({*v, r.measurement.tg});
+  };
+  std::vector<std::size_t> earlier = EarlierOfPoint(rows, index);
+  for (auto i = earlier.rbegin(); i != earlier.rend(); ++i) take(rows[*i]);
+  take(row);
+  for (std::size_t i = index + 1; i < rows.size(); ++i)
+    if (SamePoint(rows[i], row)) take(rows[i]);
+  if (series.size() < 2) return {};
+  const AtVoltage* lowest = &series.front();
+  const AtVoltage* highest = &series.front();
+  for (const AtVoltage& s : series) {
+    if (Compare(s.voltage, lowest->voltage) < 0) lowest = &s;
+    if (Compare(s.voltage, highest->voltage) > 0) highest = &s;
+  }
+  return Difference(highest->tg, lowest->tg);
+}
+
+}  // namespace tgdelta::record
