@@ -77,6 +77,9 @@ Derived Derive(const Row& row, texts::Language language);
 // "1,5" with a decimal comma): a face checks its fields with this before it edits a row.
 bool IsOptionalNumber(std::string_view text);
 
+// Days since 1970-01-01 of a civil date (proleptic Gregorian calendar).
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day);
+
 // The local time now with its UTC offset, as `Row::when` holds it.
 std::string NowLocal();
 

@@ -228,6 +228,19 @@ constexpr Entry kTexts[] = {
   TEXT(UnknownChoice, "malformed line (an unknown mode, Co or R4)",
        "неверная строка (неизвестный режим, Co или R4)"),
   TEXT(BadEscape, "malformed line (a bad escape)", "неверная строка (неверная экранировка)"),
+
+  TEXT(HistoryName, "History of the test point", "История точки"),
+  TEXT(TrendName, "Trend of the test point", "Тренд точки"),
+  TEXT(TipUpName, "tg δ against the test voltage", "tg δ от напряжения"),
+  TEXT(AxisDate, "Date", "Дата"),
+  TEXT(AxisTg, "tg δ, %", "tg δ, %"),
+  TEXT(AxisC, "C, pF", "C, пФ"),
+  TEXT(AxisVoltage, "Test voltage, kV", "Напряжение, кВ"),
+  TEXT(ChartNoRow, "Select a row to see its test point.", "Выберите строку, чтобы увидеть её точку."),
+  TEXT(ChartOnePoint, "One test of this point only: nothing to compare yet.",
+       "Только одно испытание этой точки: сравнивать пока не с чем."),
+  TEXT(ChartOneVoltage, "This day has one test voltage only: no tip-up.",
+       "В этот день одно испытательное напряжение: роста tg δ не видно."),
 };
 // clang-format on
 

@@ -198,6 +198,18 @@ enum class Text {
   UnknownChoice,
   BadEscape,
 
+  // The history of a test point and its charts.
+  HistoryName,
+  TrendName,
+  TipUpName,
+  AxisDate,
+  AxisTg,
+  AxisC,
+  AxisVoltage,
+  ChartNoRow,
+  ChartOnePoint,
+  ChartOneVoltage,
+
   kCount
 };
 

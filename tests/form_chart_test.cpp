@@ -1,0 +1,120 @@
+// The charts of a test point as data: nice ticks over wide and degenerate ranges, the trend and
+// the tip-up of a small record, and the empty states.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "form/chart.h"
+#include "record/texts.h"
+
+namespace tgdelta::form {
+namespace {
+
+TEST(Chart, NiceTicksCoverTheRangeWithRoundSteps) {
+  const struct {
+    double lo, hi;
+    double min, max, step;
+    int decimals;
+  } kCases[] = {
+      {0.38, 0.57, 0.35, 0.6, 0.05, 2},
+      {0, 10, 0, 10, 2, 0},
+      {2, 10, 2, 10, 2, 0},
+      {1005, 1012, 1004, 1012, 2, 0},
+      {-1.57, 1.57, -2, 2, 1, 0},
+      {1e-6, 3e-6, 1e-6, 3e-6, 5e-7, 7},
+      {0, 1e9, 0, 1e9, 2e8, 0},
+      {161.4, 161.4, 140, 180, 10, 0},  // one value: widened by a tenth each side
+      {0, 0, -1, 1, 0.5, 1},
+      {5, 1, 1, 5, 1, 0},  // the ends swapped
+      {NAN, 1, 0, 1, 0.2, 1},
+  };
+  for (const auto& c : kCases) {
+    const Ticks t = NiceTicks(c.lo, c.hi);
+    SCOPED_TRACE(std::to_string(c.lo) + " .. " + std::to_string(c.hi));
+    EXPECT_NEAR(t.min, c.min, std::fabs(c.step) * 1e-9);
+    EXPECT_NEAR(t.max, c.max, std::fabs(c.step) * 1e-9);
+    EXPECT_NEAR(t.step, c.step, std::fabs(c.step) * 1e-9);
+    EXPECT_EQ(t.decimals, c.decimals);
+    ASSERT_GE(t.values.size(), 2u);
+    EXPECT_LE(t.values.size(), 6u);
+    if (!std::isnan(c.lo)) {
+      EXPECT_LE(t.min, std::min(c.lo, c.hi) + t.step * 1e-6);
+      EXPECT_GE(t.max, std::max(c.lo, c.hi) - t.step * 1e-6);
+    }
+  }
+  EXPECT_EQ(TickLabel(0.35000000000000003, 2), "0.35");
+  EXPECT_EQ(TickLabel(-0.0000001, 2), "0.00");
+  EXPECT_EQ(TickLabel(1e9, 0), "1000000000");
+}
+
+std::vector<record::Row> PointRecord() {
+  const char* const kRows[][5] = {
+      // when, object, connection, voltage, tg, cx
+      {"2024-05-10T10:00:00+03:00", "Т-1", "CH", "10", "0.40"},
+      {"2025-05-11T09:00:00+03:00", "т-1", "ch", "10", "0.45"},
+      {"2025-05-11T09:05:00+03:00", "Т-1", "CL", "10", "0.30"},
+      {"2026-05-12T08:00:00+03:00", "Т-1", "CH", "2", "0.38"},
+      {"2026-05-12T08:05:00+03:00", "Т-1", "CH", "10", "0.57"},
+      {"2026-05-12T08:10:00+03:00", "Т-1", "CH", "6", " 0.47"},
+  };
+  std::vector<record::Row> rows;
+  for (const auto& r : kRows) {
+    record::Row row;
+    row.when = r[0];
+    row.context.object = r[1];
+    row.context.connection = r[2];
+    row.context.voltage = r[3];
+    row.measurement.tg = r[4];
+    row.measurement.cx = " 1000.5";
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(Chart, TrendHoldsEveryTestOfThePointAgainstItsDate) {
+  const std::vector<record::Row> rows = PointRecord();
+  const Chart chart = TrendChart(rows, 4);
+  EXPECT_EQ(chart.name, "Trend of the test point");
+  EXPECT_EQ(chart.empty, "");
+  ASSERT_EQ(chart.series.size(), 2u);
+  ASSERT_EQ(chart.series[0].points.size(), 5u);  // not the CL row
+  EXPECT_EQ(chart.series[0].points[1].yText, "0.45");
+  EXPECT_EQ(chart.series[1].points[0].yText, "1000.5");
+  EXPECT_EQ(chart.series[1].axis, 1);
+  EXPECT_EQ(chart.table[0], (std::vector<std::string>{"2024-05-10", "0.40", "1000.5"}));
+  EXPECT_EQ(chart.x.labels.size(), chart.x.ticks.values.size());
+  EXPECT_LE(chart.x.ticks.min, chart.series[0].points.front().x);
+  EXPECT_GE(chart.x.ticks.max, chart.series[0].points.back().x);
+  EXPECT_EQ(chart.x.labels.front().size(), 10u) << "dates";
+  EXPECT_EQ(chart.y2.title, "C, pF");
+}
+
+TEST(Chart, TipUpHoldsTheDaysVoltagesInOrder) {
+  const std::vector<record::Row> rows = PointRecord();
+  const Chart chart = TipUpChart(rows, 3);
+  EXPECT_EQ(chart.empty, "");
+  ASSERT_EQ(chart.series.size(), 1u);
+  EXPECT_EQ(chart.table,
+            (std::vector<std::vector<std::string>>{{"2", "0.38"}, {"6", "0.47"}, {"10", "0.57"}}));
+  EXPECT_EQ(chart.x.ticks.min, 2);
+  EXPECT_EQ(chart.x.ticks.max, 10);
+}
+
+TEST(Chart, TooFewPointsGiveAnEmptyStateInTheProgramsLanguage) {
+  const std::vector<record::Row> rows = PointRecord();
+  EXPECT_EQ(TipUpChart(rows, 1).empty, "This day has one test voltage only: no tip-up.");
+  EXPECT_EQ(TrendChart(rows, 2).empty, "One test of this point only: nothing to compare yet.");
+  EXPECT_EQ(TrendChart(rows, std::nullopt).empty, "Select a row to see its test point.");
+  EXPECT_EQ(TrendChart({}, 0).empty, "Select a row to see its test point.");
+  texts::SetCurrent(texts::Language::Russian);
+  const Chart russian = TipUpChart(rows, 1);
+  texts::SetCurrent(texts::Language::English);
+  EXPECT_EQ(russian.name, "tg δ от напряжения");
+  EXPECT_EQ(russian.empty, "В этот день одно испытательное напряжение: роста tg δ не видно.");
+  // The one point still has sound axes around it.
+  EXPECT_LT(russian.x.ticks.min, russian.x.ticks.max);
+  EXPECT_NE(ChartJson(russian).find("\"name\":\"tg δ от напряжения\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tgdelta::form
