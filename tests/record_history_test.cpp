@@ -79,7 +79,7 @@ TEST(RecordHistory, ChangesAgainstTheEarlierTestAndTheReference) {
   for (const auto& c : kCases) {
     const Row row = At("2026-01-01T00:00:00+00:00", "a", "b", "", c.tg, c.cx);
     const Row earlier = At("2025-01-01T00:00:00+00:00", "a", "b", "", c.earlierTg, c.earlierCx);
-    const Change change = ChangeAgainst(row, earlier);
+    const Comparison change = ChangeAgainst(row, earlier);
     EXPECT_EQ(change.deltaC, c.deltaC) << c.cx << " against " << c.earlierCx;
     EXPECT_EQ(change.deltaTg, c.deltaTg) << c.tg << " against " << c.earlierTg;
   }

@@ -156,7 +156,7 @@ std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_
   return anyVoltage;
 }
 
-Change ChangeAgainst(const Row& row, const Row& earlier) {
+Comparison ChangeAgainst(const Row& row, const Row& earlier) {
   return {RelativeChange(row.measurement.cx, earlier.measurement.cx),
           Difference(row.measurement.tg, earlier.measurement.tg)};
 }

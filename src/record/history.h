@@ -35,11 +35,11 @@ std::vector<std::size_t> EarlierOfPoint(const std::vector<Row>& rows, std::size_
 std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_t index);
 
 // A row's figures against another test: empty where an input is missing or not a number.
-struct Change {
+struct Comparison {
   std::string deltaC;   // (Cx - Cx of the other) / Cx of the other, %, 2 decimals
   std::string deltaTg;  // tg δ - tg δ of the other, points of per cent, 2 decimals
 };
-Change ChangeAgainst(const Row& row, const Row& earlier);
+Comparison ChangeAgainst(const Row& row, const Row& earlier);
 
 // ΔC against a reference capacitance (pF, as typed): (Cx - Cref) / Cref, %, 2 decimals.
 std::string DeltaCAgainst(const Row& row, std::string_view reference);

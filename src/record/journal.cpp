@@ -15,6 +15,17 @@ namespace {
 
 constexpr std::string_view kHeader = "tgdelta record 1";
 constexpr std::string_view kHeaderPrefix = "tgdelta record ";
+constexpr std::string_view kPassportsHeader = "tgdelta passports 1";
+constexpr std::string_view kPassportsHeaderPrefix = "tgdelta passports ";
+
+std::string_view HeaderOf(JournalOf of) {
+  return of == JournalOf::Rows ? kHeader : kPassportsHeader;
+}
+
+// The letters of the changes a journal holds.
+std::string_view KindsOf(JournalOf of) {
+  return of == JournalOf::Rows ? "AEDR" : "PT";
+}
 
 // CRC-32 (ISO-HDLC: reflected polynomial 0xEDB88320, as zip and PNG use it).
 constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
@@ -93,6 +104,17 @@ bool Unescape(std::string_view field, std::string& out) {
 
 // The texts of a change's fields, in the order the format gives them.
 std::vector<std::string> FieldsOf(const Change& change) {
+  if (change.kind == Change::Kind::Passport) {
+    const ObjectPassport& p = change.passport;
+    std::vector<std::string> fields = {p.name,         p.type,  p.serial, p.year,
+                                       p.ratedVoltage, p.place, p.note};
+    for (const PointPassport& point : p.points)
+      fields.insert(fields.end(), {point.name, point.cref, std::string(CodeOf(point.crefSource)),
+                                   point.factoryTg, point.factoryTemperature, point.limit});
+    return fields;
+  }
+  if (change.kind == Change::Kind::Taken)
+    return {change.row.id, change.taken.cref ? "1" : "0", change.taken.limit ? "1" : "0"};
   const Row& row = change.row;
   const Context& c = row.context;
   const Measurement& m = row.measurement;
@@ -122,6 +144,10 @@ char LetterOf(Change::Kind kind) {
       return 'D';
     case Change::Kind::Restore:
       return 'R';
+    case Change::Kind::Passport:
+      return 'P';
+    case Change::Kind::Taken:
+      return 'T';
   }
   return '?';
 }
@@ -153,9 +179,51 @@ std::uint32_t HexValue(std::string_view hex) {
   return value;
 }
 
+// An object's passport from the fields after its letter: the object's seven, then six a test
+// point.
+std::string ParsePassport(std::string_view body, Change& change) {
+  std::vector<std::string> fields;
+  for (std::size_t start = 2;;) {
+    const std::size_t tab = body.find('\t', start);
+    fields.emplace_back();
+    const std::string_view field =
+        body.substr(start, tab == std::string_view::npos ? tab : tab - start);
+    if (!Unescape(field, fields.back())) return std::string(texts::Get(texts::Text::BadEscape));
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  if (fields.size() < 7 || (fields.size() - 7) % 6 != 0)
+    return texts::Format(texts::Text::FieldCount,
+                         {std::to_string(fields.size()),
+                          std::to_string(fields.size() < 7 ? 7 : 7 + (fields.size() - 7) / 6 * 6)});
+  if (fields[0].empty()) return std::string(texts::Get(texts::Text::NoRowId));
+  ObjectPassport& p = change.passport;
+  change.kind = Change::Kind::Passport;
+  p.name = std::move(fields[0]);
+  p.type = std::move(fields[1]);
+  p.serial = std::move(fields[2]);
+  p.year = std::move(fields[3]);
+  p.ratedVoltage = std::move(fields[4]);
+  p.place = std::move(fields[5]);
+  p.note = std::move(fields[6]);
+  for (std::size_t i = 7; i < fields.size(); i += 6) {
+    PointPassport point;
+    point.name = std::move(fields[i]);
+    const std::optional<ReferenceSource> source = SourceOf(fields[i + 2]);
+    if (!source) return std::string(texts::Get(texts::Text::UnknownChoice));
+    point.cref = std::move(fields[i + 1]);
+    point.crefSource = *source;
+    point.factoryTg = std::move(fields[i + 3]);
+    point.factoryTemperature = std::move(fields[i + 4]);
+    point.limit = std::move(fields[i + 5]);
+    p.points.push_back(std::move(point));
+  }
+  return {};
+}
+
 // The change a line holds (without its line end), into `change` (a default one), or the reason
-// it holds none.
-std::string ParseLine(std::string_view line, Change& change) {
+// it holds none. A journal holds only the kinds of change of its own.
+std::string ParseLine(std::string_view line, Change& change, JournalOf of) {
   const std::size_t lastTab = line.rfind('\t');
   if (lastTab == std::string_view::npos || line.size() - lastTab != 9)
     return std::string(texts::Get(texts::Text::NoChecksum));
@@ -163,6 +231,10 @@ std::string ParseLine(std::string_view line, Change& change) {
   const std::string_view sum = line.substr(lastTab + 1);
   if (!IsChecksum(sum)) return std::string(texts::Get(texts::Text::NoChecksum));
   if (HexValue(sum) != Crc32(body)) return std::string(texts::Get(texts::Text::ChecksumMismatch));
+  const std::string_view letter = body.substr(0, body.find('\t'));
+  if (letter.size() != 1 || KindsOf(of).find(letter) == std::string_view::npos)
+    return texts::Format(texts::Text::UnknownKind, {letter});
+  if (letter == "P") return ParsePassport(body, change);
 
   constexpr std::size_t kMostFields = 22;
   std::array<std::string_view, kMostFields> fields;
@@ -187,6 +259,9 @@ std::string ParseLine(std::string_view line, Change& change) {
   } else if (kind == "D" || kind == "R") {
     change.kind = kind == "D" ? Change::Kind::Delete : Change::Kind::Restore;
     expected = 2;
+  } else if (kind == "T") {
+    change.kind = Change::Kind::Taken;
+    expected = 4;
   } else {
     return texts::Format(texts::Text::UnknownKind, {kind});
   }
@@ -196,6 +271,13 @@ std::string ParseLine(std::string_view line, Change& change) {
   if (fields[1].empty()) return std::string(texts::Get(texts::Text::NoRowId));
   Row& row = change.row;
   row.saved = true;
+  if (change.kind == Change::Kind::Taken) {
+    if (!ReadChoice(fields[2], "1", "0", change.taken.cref) ||
+        !ReadChoice(fields[3], "1", "0", change.taken.limit))
+      return std::string(texts::Get(texts::Text::UnknownChoice));
+    if (!Unescape(fields[1], row.id)) return std::string(texts::Get(texts::Text::BadEscape));
+    return {};
+  }
   // Where each field's text goes, in the order of the fields.
   std::array<std::string*, kMostFields> texts;
   std::size_t used = 0;
@@ -235,12 +317,13 @@ std::string ParseLine(std::string_view line, Change& change) {
 struct Reading {
   LoadResult& result;
   ChangeSink& sink;
+  JournalOf of;
   Change change;  // the one being read, handed to the sink when intact
 
   // Reads `text` as one line into `change`; true when it held an intact change.
   std::string Parse(std::string_view text) {
     change = Change{};
-    return ParseLine(text, change);
+    return ParseLine(text, change, of);
   }
 };
 
@@ -265,7 +348,7 @@ void ParseText(std::string_view text, std::int64_t line, std::int64_t offset, Re
   }
   // A line cut short and another written right after it: the intact change at its end is kept.
   for (std::size_t p = 1; p + 1 < text.size(); ++p) {
-    if (text[p + 1] == '\t' && std::string_view("AEDR").find(text[p]) != std::string_view::npos &&
+    if (text[p + 1] == '\t' && KindsOf(reading.of).find(text[p]) != std::string_view::npos &&
         reading.Parse(text.substr(p)).empty()) {
       reading.result.damage.push_back({line, offset, reason});
       reading.sink.Take(reading.change);
@@ -287,15 +370,15 @@ class KeepAll : public ChangeSink {
 };
 
 // Whether `bytes` is the start of a header that a crash cut short (nothing after it).
-bool IsCutHeader(std::string_view bytes) {
-  const std::string full = std::string(kHeader) + '\n';
+bool IsCutHeader(std::string_view bytes, JournalOf of) {
+  const std::string full = std::string(HeaderOf(of)) + '\n';
   return bytes.size() < full.size() && std::string_view(full).starts_with(bytes);
 }
 
 // Why the journal's first line `first` is refused, empty when it is ours.
-std::string RefusalOf(const std::string& path, std::string_view first) {
-  if (first == kHeader) return {};
-  if (first.starts_with(kHeaderPrefix)) {
+std::string RefusalOf(const std::string& path, std::string_view first, JournalOf of) {
+  if (first == HeaderOf(of)) return {};
+  if (first.starts_with(of == JournalOf::Rows ? kHeaderPrefix : kPassportsHeaderPrefix)) {
     return texts::Format(texts::Text::OtherVersion, {path, first});
   }
   return texts::Format(texts::Text::NotAJournal, {path});
@@ -325,7 +408,13 @@ std::string Journal::DefaultPath() {
          "record.journal";
 }
 
-Journal::Journal(std::string path) : path_(std::move(path)) {}
+std::string Journal::PassportsPath(const std::string& rowsPath) {
+  const std::size_t slash = rowsPath.find_last_of(file::kSeparator == '/' ? "/" : "\\/");
+  return (slash == std::string::npos ? std::string() : rowsPath.substr(0, slash + 1)) +
+         "passports.journal";
+}
+
+Journal::Journal(std::string path, JournalOf of) : path_(std::move(path)), of_(of) {}
 
 LoadResult Journal::Load() const {
   return LoadFrom(0, 0);
@@ -341,7 +430,7 @@ LoadResult Journal::LoadFrom(std::int64_t offset, std::int64_t line) const {
 
 LoadResult Journal::LoadFrom(std::int64_t offset, std::int64_t line, ChangeSink& sink) const {
   LoadResult result;
-  Reading reading{result, sink, {}};
+  Reading reading{result, sink, of_, {}};
   bool header = offset == 0;  // the header still to be read
   std::string carry;          // the lines read and not yet parsed: the last one is incomplete
   std::int64_t at = offset;   // where `carry` begins in the file
@@ -353,7 +442,7 @@ LoadResult Journal::LoadFrom(std::int64_t offset, std::int64_t line, ChangeSink&
         if (header) {
           const std::size_t lf = carry.find('\n');
           if (lf == std::string::npos) return;
-          result.refused = RefusalOf(path_, std::string_view(carry).substr(0, lf));
+          result.refused = RefusalOf(path_, std::string_view(carry).substr(0, lf), of_);
           if (!result.refused.empty()) return;
           carry.erase(0, lf + 1);
           at = static_cast<std::int64_t>(lf + 1);
@@ -381,10 +470,10 @@ LoadResult Journal::LoadFrom(std::int64_t offset, std::int64_t line, ChangeSink&
     // it; the next writer starts the journal anew, so the next look starts at its beginning
     // again), or not a journal.
     result.endOffset = 0;
-    if (IsCutHeader(carry)) {
+    if (IsCutHeader(carry, of_)) {
       result.damage.push_back({1, 0, std::string(texts::Get(texts::Text::HeaderCut))});
     } else {
-      result.refused = RefusalOf(path_, carry);
+      result.refused = RefusalOf(path_, carry, of_);
     }
     return result;
   }
@@ -413,13 +502,13 @@ std::string Journal::AppendAll(const std::vector<Change>& changes) {
   if (size > 0) {
     std::string start;
     if (std::string error = file.ReadAt(0, 256, start); !error.empty()) return error;
-    if (size < 256 && IsCutHeader(start)) {
+    if (size < 256 && IsCutHeader(start, of_)) {
       if (std::string error = file.Truncate(0); !error.empty()) return error;
       size = 0;
     } else {
       const std::size_t lf = start.find('\n');
       if (std::string refusal =
-              RefusalOf(path_, lf == std::string::npos ? start : start.substr(0, lf));
+              RefusalOf(path_, lf == std::string::npos ? start : start.substr(0, lf), of_);
           !refusal.empty())
         return refusal;
       std::string last;
@@ -428,7 +517,7 @@ std::string Journal::AppendAll(const std::vector<Change>& changes) {
     }
   }
   if (size == 0) {
-    bytes += kHeader;
+    bytes += HeaderOf(of_);
     bytes += '\n';
   }
   bytes += lines;

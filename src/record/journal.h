@@ -10,16 +10,27 @@
 #include <string>
 #include <vector>
 
+#include "record/passport.h"
 #include "record/record.h"
 
 namespace tgdelta::record {
 
 // One change of the record, as the journal keeps it.
 struct Change {
-  enum class Kind { Add, Edit, Delete, Restore };
+  // The rows' journal holds Add, Edit, Delete and Restore; the passports' journal beside it
+  // holds Passport (an object's whole passport, replacing the one before) and Taken (which of a
+  // row's figures came from its passport).
+  enum class Kind { Add, Edit, Delete, Restore, Passport, Taken };
   Kind kind = Kind::Add;
-  Row row;  // Add: the whole row; Edit: id, context and assessment; Delete/Restore: id
+  Row row;  // Add: the whole row; Edit: id, context and assessment; Delete/Restore/Taken: id
+  ObjectPassport passport = {};  // Passport
+  record::Taken taken = {};      // Taken
 };
+
+// The two journals: the rows (format version 1, read by every tgdelta that keeps a record) and
+// the object passports, in a file of their own beside it, so that the rows' journal never holds
+// a line an earlier tgdelta does not know.
+enum class JournalOf { Rows, Passports };
 
 // A part of the journal that could not be read.
 struct Damage {
@@ -56,9 +67,12 @@ class Journal {
   // The journal file in the user's data folder: $XDG_DATA_HOME/tgdelta/record.journal
   // (~/.local/share when unset) on Linux, %LOCALAPPDATA%\tgdelta\record.journal on Windows.
   static std::string DefaultPath();
+  // The passports' journal beside the rows' journal at `rowsPath`: passports.journal.
+  static std::string PassportsPath(const std::string& rowsPath);
 
-  explicit Journal(std::string path);
+  explicit Journal(std::string path, JournalOf of = JournalOf::Rows);
   const std::string& Path() const { return path_; }
+  JournalOf Of() const { return of_; }
 
   // Reads the whole journal; a missing file is an empty record. Creates nothing.
   LoadResult Load() const;
@@ -79,6 +93,7 @@ class Journal {
 
  private:
   std::string path_;
+  JournalOf of_;
 };
 
 }  // namespace tgdelta::record

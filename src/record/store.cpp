@@ -78,6 +78,8 @@ class Store::Applier : public ChangeSink {
         }
         break;
       case Change::Kind::Add:
+      case Change::Kind::Passport:  // never in the rows' journal
+      case Change::Kind::Taken:
         break;
     }
   }
@@ -189,10 +191,21 @@ std::string Store::Add(const Measurement& measurement) {
   row.when = NowLocal();
   row.context = next_;
   row.measurement = measurement;
+  Taken taken;
+  const ObjectPassport* passport = nullptr;
+  if (passports_ != nullptr) {
+    passports_->Refresh();
+    passport = passports_->Find(next_.object);
+    row.assessment = Completed(passport, next_, row.assessment, taken);
+  }
   std::string error = refused_;
   if (error.empty()) error = journal_.Append({Change::Kind::Add, row});
   row.saved = error.empty();
   if (!row.saved) unwritten_.insert(row.id);
+  takenError_.clear();
+  if (row.saved && (taken.cref || taken.limit))
+    takenError_ = passports_->MarkTaken(row.id, taken);
+  if (passport != nullptr) next_.connection = NextPoint(*passport, next_.connection);
   Remember(row.id);
   rows_.push_back(std::move(row));
   return error;

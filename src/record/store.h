@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "record/journal.h"
+#include "record/passport_book.h"
 #include "record/record.h"
 
 namespace tgdelta::record {
@@ -37,9 +38,18 @@ class Store {
   const Context& NextContext() const { return next_; }
   void SetNextContext(const Context& context) { next_ = context; }
 
+  // The object passports the rows take their Cref and limit from, and whose test plans step the
+  // next row's test point (not owned; none: rows take nothing).
+  void UsePassports(PassportBook* passports) { passports_ = passports; }
+
   // Adds the measurement as a new row with the next context, now. Returns an empty string when
-  // it is on disk, else the message of the failure (the row is then kept, not saved).
+  // it is on disk, else the message of the failure (the row is then kept, not saved). With
+  // passports, the row takes its object's and test point's Cref and limit (the passports'
+  // journal says which it took), and the next row's test point steps to the next point of the
+  // object's plan.
   std::string Add(const Measurement& measurement);
+  // Why the passports' journal did not note which figures the last row took ("" when it did).
+  const std::string& TakenError() const { return takenError_; }
   // Changes a row's context and assessment (never its measurement). A row whose addition could
   // not be written is changed in this window only; a saved row whose change could not be written
   // is marked not saved until a later change of it is written.
@@ -74,6 +84,8 @@ class Store {
   std::vector<Damage> Unreported(std::vector<Damage> damage);
 
   Journal journal_;
+  PassportBook* passports_ = nullptr;
+  std::string takenError_;
   std::string refused_;
   bool opened_ = false;
   std::int64_t offset_ = 0;

@@ -1,0 +1,180 @@
+// Object passports: kept in their own journal with the rows' guarantees, picked up by a second
+// window, taken by new rows, stepping the test plan; the rows' journal stays as it was.
+#include <gtest/gtest.h>
+
+#include "record/passport_book.h"
+#include "record/store.h"
+#include "record_testing.h"
+
+namespace tgdelta::record {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+ObjectPassport Bushing(std::string name) {
+  ObjectPassport p;
+  p.name = std::move(name);
+  p.type = "ГКТII-60-110/1000\tввод";
+  p.serial = "№ 1234\nвторая строка";
+  p.year = "1987";
+  p.ratedVoltage = "110";
+  p.place = "ПС «Северная», яч. 5 \\ ОРУ";
+  p.note = "";
+  p.points = {{"C1", "405", ReferenceSource::Nameplate, "0.35", "20", "0.7"},
+              {"C2", "", ReferenceSource::None, "", "", "1.0"},
+              {"C3", "1210,5", ReferenceSource::Commissioning, "", "", ""}};
+  return p;
+}
+
+TEST(RecordPassports, KeptOnDiskAndPickedUpByAnotherWindow) {
+  TempFolder folder;
+  const std::string path = folder / "passports.journal";
+  PassportBook first{Journal(path, JournalOf::Passports)};
+  PassportBook second{Journal(path, JournalOf::Passports)};
+  EXPECT_TRUE(first.Refresh().empty());
+  EXPECT_EQ(ReadBytes(path), "") << "nothing is written before the first passport";
+  ASSERT_EQ(first.Save(Bushing("Ввод фазы А")), "");
+  ASSERT_EQ(first.Save(Bushing("Ввод фазы B")), "");
+  EXPECT_TRUE(ReadBytes(path).starts_with("tgdelta passports 1\n"));
+  EXPECT_TRUE(second.Refresh().empty());
+  ASSERT_EQ(second.Objects().size(), 2u);
+  EXPECT_EQ(second.Objects()[0], Bushing("Ввод фазы А"));
+  // Saved again under the same name in other case and blanks: one passport, replaced.
+  ObjectPassport changed = Bushing("  ввод ФАЗЫ  а ");
+  changed.points.pop_back();
+  ASSERT_EQ(second.Save(changed), "");
+  first.Refresh();
+  ASSERT_EQ(first.Objects().size(), 2u);
+  EXPECT_EQ(first.Find("Ввод фазы А")->points.size(), 2u);
+  EXPECT_EQ(first.Find("ввод фазы а"), first.Find("ВВОД ФАЗЫ А"));
+  EXPECT_EQ(first.Find("Ввод фазы C"), nullptr);
+  // A fresh window reads the same.
+  PassportBook third{Journal(path, JournalOf::Passports)};
+  third.Refresh();
+  EXPECT_EQ(third.Objects(), first.Objects());
+}
+
+TEST(RecordPassports, DamageAndTornLinesAreReportedAndTheRestKept) {
+  TempFolder folder;
+  const std::string path = folder / "passports.journal";
+  {
+    PassportBook book{Journal(path, JournalOf::Passports)};
+    ASSERT_EQ(book.Save(Bushing("Т-1")), "");
+    ASSERT_EQ(book.Save(Bushing("Т-2")), "");
+  }
+  const std::string whole = ReadBytes(path);
+  const std::size_t lastLine = whole.rfind('\n', whole.size() - 2) + 1;
+  // Cut at every byte of the last passport: the first one always stays.
+  for (std::size_t cut = lastLine; cut < whole.size(); ++cut) {
+    WriteBytes(path, whole.substr(0, cut));
+    PassportBook book{Journal(path, JournalOf::Passports)};
+    const std::vector<Damage> damage = book.Refresh();
+    ASSERT_EQ(book.Objects().size(), 1u) << cut;
+    EXPECT_EQ(book.Objects()[0], Bushing("Т-1"));
+    EXPECT_LE(damage.size(), 1u);
+    // The next save after the torn line is read back whole.
+    ASSERT_EQ(book.Save(Bushing("Т-3")), "");
+    PassportBook after{Journal(path, JournalOf::Passports)};
+    after.Refresh();
+    ASSERT_NE(after.Find("Т-3"), nullptr) << cut;
+    EXPECT_EQ(*after.Find("Т-3"), Bushing("Т-3"));
+  }
+  // A byte changed inside the first passport: it is reported at its line and byte, the second
+  // is kept.
+  std::string changed = whole;
+  changed[changed.find("1987")] = '2';
+  WriteBytes(path, changed);
+  PassportBook book{Journal(path, JournalOf::Passports)};
+  const std::vector<Damage> damage = book.Refresh();
+  ASSERT_EQ(damage.size(), 1u);
+  EXPECT_EQ(damage[0].line, 2);
+  EXPECT_EQ(damage[0].offset, static_cast<std::int64_t>(whole.find('\n') + 1));
+  ASSERT_EQ(book.Objects().size(), 1u);
+  EXPECT_EQ(book.Objects()[0].name, "Т-2");
+}
+
+TEST(RecordPassports, EachJournalRefusesTheOthersKind) {
+  TempFolder folder;
+  Store rows{Journal(folder / "record.journal")};
+  rows.Open();
+  Measurement m;
+  m.readings = {"0.012", "1000", "", ""};
+  m.tg = "1.20";
+  m.cx = "161.4";
+  ASSERT_EQ(rows.Add(m), "");
+  PassportBook asPassports{Journal(folder / "record.journal", JournalOf::Passports)};
+  asPassports.Refresh();
+  EXPECT_NE(asPassports.Refused(), "");
+  EXPECT_NE(asPassports.Save(Bushing("Т-1")), "") << "never written into the rows' journal";
+  PassportBook passports{Journal(folder / "passports.journal", JournalOf::Passports)};
+  ASSERT_EQ(passports.Save(Bushing("Т-1")), "");
+  EXPECT_NE(Journal(folder / "passports.journal").Load().refused, "");
+  EXPECT_EQ(Journal::PassportsPath(folder / "record.journal"), folder / "passports.journal");
+}
+
+TEST(RecordPassports, RowsTakeTheirPointsFiguresAndStepThroughThePlan) {
+  TempFolder folder;
+  const std::string rowsPath = folder / "record.journal";
+  const std::string before = "tgdelta record 1\n";
+  PassportBook passports{Journal(Journal::PassportsPath(rowsPath), JournalOf::Passports)};
+  ASSERT_EQ(passports.Save(Bushing("Ввод А")), "");
+  Store store{Journal(rowsPath)};
+  store.UsePassports(&passports);
+  store.Open();
+  Context next;
+  next.object = " ввод  а";
+  next.connection = "c1";
+  store.SetNextContext(next);
+  Measurement m;
+  m.readings = {"0.012", "1000", "", ""};
+  m.tg = "1.20";
+  m.cx = "161.4";
+  const struct {
+    const char* connection;  // of the row added
+    const char* cref;
+    const char* limit;
+    Taken taken;
+  } kSteps[] = {
+      {"c1", "405", "0.7", {true, true}},
+      {"C2", "", "1.0", {false, true}},
+      {"C3", "1210,5", "", {true, false}},
+      {"C1", "405", "0.7", {true, true}},  // after the last point the first again
+  };
+  for (const auto& step : kSteps) {
+    ASSERT_EQ(store.Add(m), "");
+    const Row& row = store.Rows().back();
+    EXPECT_EQ(row.context.connection, step.connection);
+    EXPECT_EQ(row.assessment.cref, step.cref);
+    EXPECT_EQ(row.assessment.limit, step.limit);
+    EXPECT_EQ(passports.TakenOf(row.id), step.taken) << step.connection;
+    EXPECT_EQ(store.TakenError(), "");
+  }
+  // A point outside the plan stays; an object without a passport takes nothing.
+  next.connection = "CL";
+  store.SetNextContext(next);
+  ASSERT_EQ(store.Add(m), "");
+  EXPECT_EQ(store.NextContext().connection, "CL");
+  EXPECT_EQ(store.Rows().back().assessment.cref, "");
+  next.object = "Т-9";
+  next.connection = "C1";
+  store.SetNextContext(next);
+  ASSERT_EQ(store.Add(m), "");
+  EXPECT_EQ(store.Rows().back().assessment.limit, "");
+  EXPECT_EQ(passports.TakenOf(store.Rows().back().id), Taken{});
+  // The rows' journal is a version 1 journal of rows only, read without damage.
+  const std::string journal = ReadBytes(rowsPath);
+  EXPECT_TRUE(journal.starts_with(before));
+  const LoadResult loaded = Journal(rowsPath).Load();
+  EXPECT_TRUE(loaded.damage.empty());
+  EXPECT_EQ(loaded.changes.size(), 6u);
+  for (const Change& change : loaded.changes) EXPECT_EQ(change.kind, Change::Kind::Add);
+  // What the rows took is read back by a fresh window.
+  PassportBook again{Journal(Journal::PassportsPath(rowsPath), JournalOf::Passports)};
+  again.Refresh();
+  EXPECT_EQ(again.TakenOf(store.Rows()[1].id), (Taken{false, true}));
+}
+
+}  // namespace
+}  // namespace tgdelta::record
