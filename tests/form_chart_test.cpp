@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "form/chart.h"
+#include "form/history.h"
 #include "record/texts.h"
 
 namespace tgdelta::form {
@@ -114,6 +115,41 @@ TEST(Chart, TooFewPointsGiveAnEmptyStateInTheProgramsLanguage) {
   // The one point still has sound axes around it.
   EXPECT_LT(russian.x.ticks.min, russian.x.ticks.max);
   EXPECT_NE(ChartJson(russian).find("\"name\":\"tg δ от напряжения\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tgdelta::form
+
+namespace tgdelta::form {
+namespace {
+
+TEST(History, TheRowAndItsEarlierTestsNewestFirstWithTheirChanges) {
+  std::vector<record::Row> rows = PointRecord();
+  rows[0].measurement.cx = "1000.0";
+  rows[1].measurement.cx = "1005.0";
+  rows[4].measurement.cx = "1012.0";
+  record::ObjectPassport passport;
+  passport.name = "Т-1";
+  passport.points = {{"CH", "1000", record::ReferenceSource::Nameplate, "", "", "0.7"}};
+  const History history = HistoryOf(rows, 4, &passport);
+  EXPECT_EQ(history.name, "History of the test point");
+  EXPECT_EQ(history.empty, "");
+  const std::vector<std::vector<std::string>> expected = {
+      // No., when, kV, tg, Cx, ΔC prev, Δtg prev, ΔC passport, tip-up
+      {"5", "2026-05-12 08:05:00+03:00", "10", "0.57", "1012.0", "0.70", "0.12", "1.20", "0.19"},
+      {"4", "2026-05-12 08:00:00+03:00", "2", "0.38", "1000.5", "-0.45", "-0.07", "0.05", "0.19"},
+      {"2", "2025-05-11 09:00:00+03:00", "10", "0.45", "1005.0", "0.50", "0.05", "0.50", ""},
+      {"1", "2024-05-10 10:00:00+03:00", "10", "0.40", "1000.0", "", "", "0.00", ""},
+  };
+  ASSERT_EQ(history.rows.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(history.rows[i].cells, expected[i]) << i;
+    EXPECT_EQ(history.rows[i].cells.size(), HistoryColumns().size());
+  }
+  // The first test of a point, and no row selected.
+  EXPECT_EQ(HistoryOf(rows, 0, nullptr).empty, "No earlier tests of this point.");
+  EXPECT_EQ(HistoryOf(rows, 0, nullptr).rows.size(), 1u);
+  EXPECT_EQ(HistoryOf(rows, std::nullopt, nullptr).rows.size(), 0u);
 }
 
 }  // namespace

@@ -143,11 +143,17 @@ std::vector<std::size_t> EarlierOfPoint(const std::vector<Row>& rows, std::size_
 }
 
 std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_t index) {
+  return PreviousTest(rows, index, EarlierOfPoint(rows, index));
+}
+
+std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_t index,
+                                        const std::vector<std::size_t>& earlier) {
   if (index >= rows.size()) return std::nullopt;
   const Row& row = rows[index];
   const std::string_view day = DayOf(row);
   std::optional<std::size_t> anyVoltage;
-  for (const std::size_t i : EarlierOfPoint(rows, index)) {
+  for (const std::size_t i : earlier) {
+    if (i >= index) continue;
     const Row& other = rows[i];
     if (DayOf(other) >= day) continue;  // the same day (or a clock set back): no earlier test
     if (SameVoltage(other.context.voltage, row.context.voltage)) return i;
@@ -165,32 +171,47 @@ std::string DeltaCAgainst(const Row& row, std::string_view reference) {
   return RelativeChange(row.measurement.cx, reference);
 }
 
+std::vector<std::size_t> RowsOfPoint(const std::vector<Row>& rows, std::size_t index) {
+  std::vector<std::size_t> all;
+  if (index >= rows.size()) return all;
+  const std::string object = MatchKey(rows[index].context.object);
+  const std::string connection = MatchKey(rows[index].context.connection);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i == index || (MatchKey(rows[i].context.connection) == connection &&
+                       MatchKey(rows[i].context.object) == object))
+      all.push_back(i);
+  }
+  return all;
+}
+
 std::string TipUp(const std::vector<Row>& rows, std::size_t index) {
+  return TipUp(rows, index, RowsOfPoint(rows, index));
+}
+
+std::string TipUp(const std::vector<Row>& rows, std::size_t index,
+                  const std::vector<std::size_t>& ofPoint) {
   if (index >= rows.size()) return {};
-  const Row& row = rows[index];
-  const std::string_view day = DayOf(row);
+  const std::string_view day = DayOf(rows[index]);
   // The latest tg δ at each voltage of the day; rows are kept in the order they were added.
   struct AtVoltage {
     Decimal voltage;
     std::string tg;
   };
   std::vector<AtVoltage> series;
-  const auto take = [&](const Row& r) {
+  for (const std::size_t i : ofPoint) {
+    if (i >= rows.size()) continue;
+    const Row& r = rows[i];
     const std::optional<Decimal> v = ParseDecimal(r.context.voltage);
-    if (!v || DayOf(r) != day) return;
-    for (AtVoltage& known : series) {
-      if (Compare(known.voltage, *v) == 0) {
-        known.tg = r.measurement.tg;
-        return;
+    if (!v || DayOf(r) != day) continue;
+    bool known = false;
+    for (AtVoltage& s : series) {
+      if (Compare(s.voltage, *v) == 0) {
+        s.tg = r.measurement.tg;
+        known = true;
       }
     }
-    series.push_back({*v, r.measurement.tg});
-  };
-  std::vector<std::size_t> earlier = EarlierOfPoint(rows, index);
-  for (auto i = earlier.rbegin(); i != earlier.rend(); ++i) take(rows[*i]);
-  take(row);
-  for (std::size_t i = index + 1; i < rows.size(); ++i)
-    if (SamePoint(rows[i], row)) take(rows[i]);
+    if (!known) series.push_back({*v, r.measurement.tg});
+  }
   if (series.size() < 2) return {};
   const AtVoltage* lowest = &series.front();
   const AtVoltage* highest = &series.front();

@@ -33,6 +33,10 @@ std::vector<std::size_t> EarlierOfPoint(const std::vector<Row>& rows, std::size_
 // The previous test of rows[index]: the latest row of the same point on an earlier day at the
 // same test voltage; when there is none, the latest row of that point on an earlier day.
 std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_t index);
+// The same among `earlier`, the rows of the point before it, newest first (as EarlierOfPoint
+// gives them), so that the history of a long record is read once.
+std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_t index,
+                                        const std::vector<std::size_t>& earlier);
 
 // A row's figures against another test: empty where an input is missing or not a number.
 struct Comparison {
@@ -49,5 +53,13 @@ std::string DeltaCAgainst(const Row& row, std::string_view reference);
 // more than once, its latest row), points of per cent, 2 decimals. Empty with fewer than two
 // voltages.
 std::string TipUp(const std::vector<Row>& rows, std::size_t index);
+// The same among `ofPoint`, every row of the point (rows[index] among them), in the record's
+// order.
+std::string TipUp(const std::vector<Row>& rows, std::size_t index,
+                  const std::vector<std::size_t>& ofPoint);
+
+// Every row of the same object and test point as rows[index], itself among them, in the
+// record's order.
+std::vector<std::size_t> RowsOfPoint(const std::vector<Row>& rows, std::size_t index);
 
 }  // namespace tgdelta::record

@@ -241,6 +241,19 @@ constexpr Entry kTexts[] = {
        "Только одно испытание этой точки: сравнивать пока не с чем."),
   TEXT(ChartOneVoltage, "This day has one test voltage only: no tip-up.",
        "В этот день одно испытательное напряжение: роста tg δ не видно."),
+  TEXT(ColumnDeltaCPrevious, "ΔC vs previous % (derived)", "ΔC к прежнему % (расчёт)"),
+  TEXT(ColumnDeltaTgPrevious, "Δtg δ vs previous (derived)", "Δtg δ к прежнему (расчёт)"),
+  TEXT(ColumnDeltaCReference, "ΔC vs passport % (derived)", "ΔC к паспорту % (расчёт)"),
+  TEXT(ColumnTipUp, "Tip-up of the day (derived)", "Рост tg δ за день (расчёт)"),
+  TEXT(TipDeltaCPrevious, "Derived: (Cx - Cx of the previous test) / Cx of the previous test",
+       "Расчёт: (Cx - Cx прежнего испытания) / Cx прежнего испытания"),
+  TEXT(TipDeltaTgPrevious, "Derived: tg δ - tg δ of the previous test, points of per cent",
+       "Расчёт: tg δ - tg δ прежнего испытания, в процентных пунктах"),
+  TEXT(TipDeltaCReference, "Derived: (Cx - Cref of the passport) / Cref of the passport",
+       "Расчёт: (Cx - Cref паспорта) / Cref паспорта"),
+  TEXT(TipTipUp, "Derived: tg δ at the day's highest test voltage - tg δ at its lowest",
+       "Расчёт: tg δ при наибольшем напряжении дня - tg δ при наименьшем"),
+  TEXT(HistoryNone, "No earlier tests of this point.", "Прежних испытаний этой точки нет."),
 };
 // clang-format on
 

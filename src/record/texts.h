@@ -209,6 +209,15 @@ enum class Text {
   ChartNoRow,
   ChartOnePoint,
   ChartOneVoltage,
+  ColumnDeltaCPrevious,
+  ColumnDeltaTgPrevious,
+  ColumnDeltaCReference,
+  ColumnTipUp,
+  TipDeltaCPrevious,
+  TipDeltaTgPrevious,
+  TipDeltaCReference,
+  TipTipUp,
+  HistoryNone,
 
   kCount
 };

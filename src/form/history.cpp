@@ -1,0 +1,76 @@
+#include "form/history.h"
+
+#include <algorithm>
+
+#include "record/history.h"
+
+namespace tgdelta::form {
+
+namespace {
+
+using texts::Text;
+
+// clang-format off
+constexpr HistoryColumn kColumns[] = {
+  {Text::ColumnNumber, Text::TipNumber, 44, Align::Right, false},
+  {Text::ColumnWhen, Text::TipWhen, 150, Align::Left, false},
+  {Text::ColumnVoltage, Text::TipVoltage, 96, Align::Right, false},
+  {Text::ColumnTg, Text::TipTg, 60, Align::Right, false},
+  {Text::ColumnCx, Text::TipCx, 70, Align::Right, false},
+  {Text::ColumnDeltaCPrevious, Text::TipDeltaCPrevious, 150, Align::Right, true},
+  {Text::ColumnDeltaTgPrevious, Text::TipDeltaTgPrevious, 150, Align::Right, true},
+  {Text::ColumnDeltaCReference, Text::TipDeltaCReference, 150, Align::Right, true},
+  {Text::ColumnTipUp, Text::TipTipUp, 150, Align::Right, true},
+};
+// clang-format on
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+}  // namespace
+
+std::span<const HistoryColumn> HistoryColumns() {
+  return kColumns;
+}
+
+History HistoryOf(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
+                  const record::ObjectPassport* passport) {
+  History history;
+  history.name = texts::Get(Text::HistoryName);
+  if (!selected || *selected >= rows.size()) {
+    history.empty = texts::Get(Text::ChartNoRow);
+    return history;
+  }
+  const std::vector<std::size_t> ofPoint = record::RowsOfPoint(rows, *selected);
+  std::string reference;
+  if (passport != nullptr) {
+    if (const record::PointPassport* point =
+            record::PointOf(*passport, rows[*selected].context.connection))
+      reference = point->cref;
+  }
+  // The selected row and the earlier ones, newest first; each row's previous test among the
+  // rows of the point before it.
+  for (auto at = std::find(ofPoint.rbegin(), ofPoint.rend(), *selected); at != ofPoint.rend();
+       ++at) {
+    const std::size_t i = *at;
+    const record::Row& row = rows[i];
+    std::vector<std::size_t> earlier(std::next(at), ofPoint.rend());
+    const std::optional<std::size_t> previous = record::PreviousTest(rows, i, earlier);
+    record::Comparison change;
+    if (previous) change = record::ChangeAgainst(row, rows[*previous]);
+    std::string when = row.when;
+    if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
+    history.rows.push_back(
+        {i,
+         {std::to_string(i + 1), when, Trimmed(row.context.voltage), Trimmed(row.measurement.tg),
+          Trimmed(row.measurement.cx), change.deltaC, change.deltaTg,
+          record::DeltaCAgainst(row, reference), record::TipUp(rows, i, ofPoint)}});
+  }
+  if (history.rows.size() < 2) history.empty = texts::Get(Text::HistoryNone);
+  return history;
+}
+
+}  // namespace tgdelta::form

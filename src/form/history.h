@@ -1,0 +1,44 @@
+// The history of the selected row's test point as the record window shows it, in a table of its
+// own: the row and the earlier rows of the same object and test point, newest first, each with
+// its changes against its previous test, its ΔC against the passport's reference and the tip-up
+// of its day. Toolkit-free, in the program's language.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "form/record_window.h"
+#include "record/passport.h"
+#include "record/record.h"
+
+namespace tgdelta::form {
+
+struct HistoryColumn {
+  texts::Text heading;
+  texts::Text toolTip;
+  int width;  // pixels at 96 dpi
+  Align align;
+  bool derived;
+};
+std::span<const HistoryColumn> HistoryColumns();
+
+struct HistoryRow {
+  std::size_t row = 0;             // its place in the record's rows
+  std::vector<std::string> cells;  // in the order of HistoryColumns()
+};
+
+struct History {
+  std::string name;  // the table's accessible name: «История точки»
+  std::vector<HistoryRow> rows;
+  std::string empty;  // not empty: why there is nothing to show
+};
+
+// `passport`: the selected row's object's passport, or nullptr. A row's No. is its place in
+// `rows` counted from 1, as the record window numbers them.
+History HistoryOf(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
+                  const record::ObjectPassport* passport);
+
+}  // namespace tgdelta::form
