@@ -143,6 +143,12 @@ std::string TickLabel(double value, int decimals) {
 }
 
 Chart TrendChart(const std::vector<record::Row>& rows, std::optional<std::size_t> selected) {
+  return TrendChart(rows, selected,
+                    selected ? record::RowsOfPoint(rows, *selected) : std::vector<std::size_t>{});
+}
+
+Chart TrendChart(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
+                 const std::vector<std::size_t>& ofPoint) {
   Chart chart;
   chart.name = texts::Get(Text::TrendName);
   chart.headings = {std::string(texts::Get(Text::AxisDate)), std::string(texts::Get(Text::AxisTg)),
@@ -153,9 +159,7 @@ Chart TrendChart(const std::vector<record::Row>& rows, std::optional<std::size_t
   }
   ChartSeries tg{std::string(texts::Get(Text::AxisTg)), 0, {}};
   ChartSeries c{std::string(texts::Get(Text::AxisC)), 1, {}};
-  const record::Row& row = rows[*selected];
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i != *selected && !record::SamePoint(rows[i], row)) continue;
+  for (const std::size_t i : ofPoint) {
     const std::optional<double> day = DayOfRow(rows[i]);
     if (!day) continue;
     const std::string date = rows[i].when.substr(0, 10);
@@ -181,6 +185,12 @@ Chart TrendChart(const std::vector<record::Row>& rows, std::optional<std::size_t
 }
 
 Chart TipUpChart(const std::vector<record::Row>& rows, std::optional<std::size_t> selected) {
+  return TipUpChart(rows, selected,
+                    selected ? record::RowsOfPoint(rows, *selected) : std::vector<std::size_t>{});
+}
+
+Chart TipUpChart(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
+                 const std::vector<std::size_t>& ofPoint) {
   Chart chart;
   chart.name = texts::Get(Text::TipUpName);
   chart.headings = {std::string(texts::Get(Text::AxisVoltage)),
@@ -189,12 +199,10 @@ Chart TipUpChart(const std::vector<record::Row>& rows, std::optional<std::size_t
     chart.empty = texts::Get(Text::ChartNoRow);
     return chart;
   }
-  const record::Row& row = rows[*selected];
+  const std::string_view day = record::DayOf(rows[*selected]);
   ChartSeries tg{std::string(texts::Get(Text::AxisTg)), 0, {}};
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i != *selected &&
-        (!record::SamePoint(rows[i], row) || record::DayOf(rows[i]) != record::DayOf(row)))
-      continue;
+  for (const std::size_t i : ofPoint) {
+    if (record::DayOf(rows[i]) != day) continue;
     const std::string voltage = Trimmed(rows[i].context.voltage);
     const std::string tgText = Trimmed(rows[i].measurement.tg);
     const std::optional<double> v = Value(voltage);

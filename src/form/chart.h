@@ -67,6 +67,13 @@ struct Chart {
 Chart TrendChart(const std::vector<record::Row>& rows, std::optional<std::size_t> selected);
 // tg δ against the test voltage for the rows of the selected row's point on its day.
 Chart TipUpChart(const std::vector<record::Row>& rows, std::optional<std::size_t> selected);
+// The same, `ofPoint` every row of the selected row's point in the record's order (as
+// record::RowsOfPoint gives them), so that one look through a long record serves the history
+// table and both charts.
+Chart TrendChart(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
+                 const std::vector<std::size_t>& ofPoint);
+Chart TipUpChart(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
+                 const std::vector<std::size_t>& ofPoint);
 
 // The chart as one JSON object, for the web page.
 std::string ChartJson(const Chart& chart);

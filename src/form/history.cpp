@@ -38,13 +38,26 @@ std::span<const HistoryColumn> HistoryColumns() {
 
 History HistoryOf(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
                   const record::ObjectPassport* passport) {
+  return HistoryOf(rows, selected, passport,
+                   selected ? record::RowsOfPoint(rows, *selected) : std::vector<std::size_t>{});
+}
+
+PointView ViewOfPoint(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
+                      const record::ObjectPassport* passport) {
+  const std::vector<std::size_t> ofPoint =
+      selected ? record::RowsOfPoint(rows, *selected) : std::vector<std::size_t>{};
+  return {HistoryOf(rows, selected, passport, ofPoint), TrendChart(rows, selected, ofPoint),
+          TipUpChart(rows, selected, ofPoint)};
+}
+
+History HistoryOf(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
+                  const record::ObjectPassport* passport, const std::vector<std::size_t>& ofPoint) {
   History history;
   history.name = texts::Get(Text::HistoryName);
   if (!selected || *selected >= rows.size()) {
     history.empty = texts::Get(Text::ChartNoRow);
     return history;
   }
-  const std::vector<std::size_t> ofPoint = record::RowsOfPoint(rows, *selected);
   std::string reference;
   if (passport != nullptr) {
     if (const record::PointPassport* point =

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "form/chart.h"
 #include "form/record_window.h"
 #include "record/passport.h"
 #include "record/record.h"
@@ -40,5 +41,17 @@ struct History {
 // `rows` counted from 1, as the record window numbers them.
 History HistoryOf(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
                   const record::ObjectPassport* passport);
+History HistoryOf(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
+                  const record::ObjectPassport* passport, const std::vector<std::size_t>& ofPoint);
+
+// What the record window shows of the selected row's test point: its history and both charts,
+// from one look through the rows.
+struct PointView {
+  History history;
+  Chart trend;
+  Chart tipUp;
+};
+PointView ViewOfPoint(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
+                      const record::ObjectPassport* passport);
 
 }  // namespace tgdelta::form

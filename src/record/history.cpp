@@ -95,23 +95,49 @@ bool SameVoltage(std::string_view a, std::string_view b) {
   return MatchKey(a) == MatchKey(b);
 }
 
+// Walks the match key of `name` a code point at a time, handing each piece of it (a folded
+// character or the one blank between words) to `each`, until `each` returns false.
+template <typename Each>
+bool WalkKey(std::string_view name, Each each) {
+  bool blank = false;
+  bool started = false;
+  std::string piece;
+  for (std::size_t i = 0; i < name.size();) {
+    const char32_t c = Next(name, i);
+    if (IsBlank(c)) {
+      blank = started;
+      continue;
+    }
+    piece.clear();
+    if (blank) piece += ' ';
+    blank = false;
+    started = true;
+    Append(piece, Folded(c));
+    if (!each(std::string_view(piece))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string MatchKey(std::string_view name) {
   std::string key;
   key.reserve(name.size());
-  bool blank = false;
-  for (std::size_t i = 0; i < name.size();) {
-    const char32_t c = Next(name, i);
-    if (IsBlank(c)) {
-      blank = !key.empty();
-      continue;
-    }
-    if (blank) key += ' ';
-    blank = false;
-    Append(key, Folded(c));
-  }
+  WalkKey(name, [&](std::string_view piece) {
+    key += piece;
+    return true;
+  });
   return key;
+}
+
+bool HasKey(std::string_view name, std::string_view key) {
+  std::size_t at = 0;
+  const bool whole = WalkKey(name, [&](std::string_view piece) {
+    if (key.substr(at, piece.size()) != piece) return false;
+    at += piece.size();
+    return true;
+  });
+  return whole && at == key.size();
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -119,8 +145,8 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 bool SamePoint(const Row& a, const Row& b) {
-  return SameName(a.context.object, b.context.object) &&
-         SameName(a.context.connection, b.context.connection);
+  return HasKey(a.context.connection, MatchKey(b.context.connection)) &&
+         HasKey(a.context.object, MatchKey(b.context.object));
 }
 
 std::string_view DayOf(const Row& row) {
@@ -135,8 +161,7 @@ std::vector<std::size_t> EarlierOfPoint(const std::vector<Row>& rows, std::size_
   const std::string connection = MatchKey(row.context.connection);
   for (std::size_t i = index; i-- > 0;) {
     const Row& other = rows[i];
-    if (MatchKey(other.context.connection) == connection &&
-        MatchKey(other.context.object) == object)
+    if (HasKey(other.context.connection, connection) && HasKey(other.context.object, object))
       earlier.push_back(i);
   }
   return earlier;
@@ -177,8 +202,8 @@ std::vector<std::size_t> RowsOfPoint(const std::vector<Row>& rows, std::size_t i
   const std::string object = MatchKey(rows[index].context.object);
   const std::string connection = MatchKey(rows[index].context.connection);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i == index || (MatchKey(rows[i].context.connection) == connection &&
-                       MatchKey(rows[i].context.object) == object))
+    if (i == index ||
+        (HasKey(rows[i].context.connection, connection) && HasKey(rows[i].context.object, object)))
       all.push_back(i);
   }
   return all;

@@ -19,6 +19,8 @@ namespace tgdelta::record {
 // ВВОД" are one object).
 std::string MatchKey(std::string_view name);
 bool SameName(std::string_view a, std::string_view b);
+// Whether `name`'s match key is `key` (a MatchKey), without making it: for scanning many rows.
+bool HasKey(std::string_view name, std::string_view key);
 
 // Whether two rows are of the same object and test point.
 bool SamePoint(const Row& a, const Row& b);
