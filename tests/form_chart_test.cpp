@@ -154,3 +154,20 @@ TEST(History, TheRowAndItsEarlierTestsNewestFirstWithTheirChanges) {
 
 }  // namespace
 }  // namespace tgdelta::form
+
+namespace tgdelta::form {
+namespace {
+
+TEST(History, NamesCompleteFromTheRecordAndThePassportsEachOnce) {
+  const std::vector<record::Row> rows = PointRecord();
+  record::ObjectPassport passport;
+  passport.name = "Т-2 ";
+  passport.points = {{"C1", "", record::ReferenceSource::None, "", "", ""},
+                     {"ch", "", record::ReferenceSource::None, "", "", ""}};
+  EXPECT_EQ(KnownNames(rows, {passport}, true), (std::vector<std::string>{"Т-2", "Т-1"}));
+  EXPECT_EQ(KnownNames(rows, {passport}, false), (std::vector<std::string>{"C1", "ch", "CL"}));
+  EXPECT_EQ(KnownNames(rows, {passport}, false, "т-1"), (std::vector<std::string>{"CH", "CL"}));
+}
+
+}  // namespace
+}  // namespace tgdelta::form

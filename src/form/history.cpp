@@ -1,6 +1,7 @@
 #include "form/history.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "record/history.h"
 
@@ -84,6 +85,38 @@ History HistoryOf(const std::vector<record::Row>& rows, std::optional<std::size_
   }
   if (history.rows.size() < 2) history.empty = texts::Get(Text::HistoryNone);
   return history;
+}
+
+}  // namespace tgdelta::form
+
+namespace tgdelta::form {
+
+std::vector<std::string> KnownNames(const std::vector<record::Row>& rows,
+                                    const std::vector<record::ObjectPassport>& passports,
+                                    bool object, std::string_view ofObject) {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
+  const std::string owner = record::MatchKey(ofObject);
+  const auto add = [&](std::string_view name) {
+    std::string key = record::MatchKey(name);
+    if (key.empty() || !seen.insert(std::move(key)).second) return;
+    names.push_back(Trimmed(name));
+  };
+  for (const record::ObjectPassport& p : passports) {
+    if (object) {
+      add(p.name);
+    } else if (owner.empty() || record::HasKey(p.name, owner)) {
+      for (const record::PointPassport& point : p.points) add(point.name);
+    }
+  }
+  for (const record::Row& row : rows) {
+    if (object) {
+      add(row.context.object);
+    } else if (owner.empty() || record::HasKey(row.context.object, owner)) {
+      add(row.context.connection);
+    }
+  }
+  return names;
 }
 
 }  // namespace tgdelta::form

@@ -55,3 +55,15 @@ PointView ViewOfPoint(const std::vector<record::Row>& rows, std::optional<std::s
                       const record::ObjectPassport* passport);
 
 }  // namespace tgdelta::form
+
+namespace tgdelta::form {
+
+// The names already in the record and the passports for an object or a test point field, each
+// once (as first spelled), in the order of their first use: what the field completes from, so
+// that a name is spelled once. `object`: the names of objects, else of test points (of that
+// object when `ofObject` is given).
+std::vector<std::string> KnownNames(const std::vector<record::Row>& rows,
+                                    const std::vector<record::ObjectPassport>& passports,
+                                    bool object, std::string_view ofObject = {});
+
+}  // namespace tgdelta::form
