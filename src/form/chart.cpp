@@ -12,6 +12,8 @@ namespace tgdelta::form {
 
 namespace {
 
+using record::Trimmed;
+
 using texts::Text;
 
 // A figure as a number for drawing (the row keeps its text for every other use).
@@ -52,12 +54,6 @@ std::string DateOf(double day) {
   char text[32];
   std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(yy), mm, dd);
   return text;
-}
-
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
 ChartAxis Axis(Text title, double lo, double hi) {

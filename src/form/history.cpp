@@ -9,6 +9,8 @@ namespace tgdelta::form {
 
 namespace {
 
+using record::Trimmed;
+
 using texts::Text;
 
 // clang-format off
@@ -24,12 +26,6 @@ constexpr HistoryColumn kColumns[] = {
   {Text::ColumnTipUp, Text::TipTipUp, 150, Align::Right, true},
 };
 // clang-format on
-
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
 
 }  // namespace
 

@@ -10,6 +10,8 @@ namespace tgdelta::form {
 
 namespace {
 
+using record::Trimmed;
+
 using texts::Text;
 using enum RecordFieldId;
 
@@ -79,12 +81,6 @@ constexpr RecordActionInfo kActions[] = {
 // clang-format on
 
 static_assert(std::size(kColumns) == record::kColumnCount, "every column of the export shown");
-
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
 
 // A message of the record as a sentence of its own: with its final period.
 std::string Sentence(std::string_view message) {

@@ -73,6 +73,9 @@ struct Derived {
 Derived Derive(const Row& row);  // in the program's language
 Derived Derive(const Row& row, texts::Language language);
 
+// The text without the blanks and tabs around it.
+std::string Trimmed(std::string_view text);
+
 // Whether an optional figure the operator typed is a usable decimal number ("", "12", "-0.5",
 // "1,5" with a decimal comma): a face checks its fields with this before it edits a row.
 bool IsOptionalNumber(std::string_view text);

@@ -1,0 +1,147 @@
+#include "form/passport_editor.h"
+
+#include "calc/errors.h"
+
+namespace tgdelta::form {
+
+namespace {
+
+using record::Trimmed;
+
+using record::ReferenceSource;
+using texts::Text;
+
+// clang-format off
+constexpr PassportField kFields[] = {
+  {PassportFieldId::Object, "PassportObjectEdit", Text::PassportObjectLabel, false, 200},
+  {PassportFieldId::Type, "PassportTypeEdit", Text::PassportTypeLabel, false, 200},
+  {PassportFieldId::Serial, "PassportSerialEdit", Text::PassportSerialLabel, false, 120},
+  {PassportFieldId::Year, "PassportYearEdit", Text::PassportYearLabel, true, 60},
+  {PassportFieldId::RatedVoltage, "PassportRatedEdit", Text::PassportRatedLabel, true, 60},
+  {PassportFieldId::Place, "PassportPlaceEdit", Text::PassportPlaceLabel, false, 240},
+  {PassportFieldId::Note, "PassportNoteEdit", Text::PassportNoteLabel, false, 240},
+};
+
+constexpr PointField kPointFields[] = {
+  {PointFieldId::Name, Text::PointColumnName, false, false, 110, Align::Left},
+  {PointFieldId::Cref, Text::PointColumnCref, true, false, 80, Align::Right},
+  {PointFieldId::Source, Text::PointColumnSource, false, true, 150, Align::Left},
+  {PointFieldId::FactoryTg, Text::PointColumnFactoryTg, true, false, 100, Align::Right},
+  {PointFieldId::FactoryTemperature, Text::PointColumnFactoryTemperature, true, false, 60,
+   Align::Right},
+  {PointFieldId::Limit, Text::PointColumnLimit, true, false, 90, Align::Right},
+};
+
+constexpr Text kSources[] = {Text::SourceNone, Text::SourceNameplate, Text::SourceFactory,
+                             Text::SourceCommissioning};
+
+constexpr Text kPointActions[] = {Text::AddPointAction, Text::RemovePointAction,
+                                  Text::PointUpAction, Text::PointDownAction};
+// clang-format on
+
+std::string* TypedField(record::PointPassport& point, PointFieldId id) {
+  switch (id) {
+    case PointFieldId::Name:
+      return &point.name;
+    case PointFieldId::Cref:
+      return &point.cref;
+    case PointFieldId::FactoryTg:
+      return &point.factoryTg;
+    case PointFieldId::FactoryTemperature:
+      return &point.factoryTemperature;
+    case PointFieldId::Limit:
+      return &point.limit;
+    case PointFieldId::Source:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const PassportField> PassportFields() {
+  return kFields;
+}
+
+std::string& PassportText(record::ObjectPassport& passport, PassportFieldId id) {
+  switch (id) {
+    case PassportFieldId::Object:
+      return passport.name;
+    case PassportFieldId::Type:
+      return passport.type;
+    case PassportFieldId::Serial:
+      return passport.serial;
+    case PassportFieldId::Year:
+      return passport.year;
+    case PassportFieldId::RatedVoltage:
+      return passport.ratedVoltage;
+    case PassportFieldId::Place:
+      return passport.place;
+    case PassportFieldId::Note:
+      break;
+  }
+  return passport.note;
+}
+
+std::span<const PointField> PointFields() {
+  return kPointFields;
+}
+
+std::string PointText(const record::PointPassport& point, PointFieldId id) {
+  if (id == PointFieldId::Source) return std::string(SourceText(point.crefSource));
+  return *TypedField(const_cast<record::PointPassport&>(point), id);
+}
+
+void SetPointText(record::PointPassport& point, PointFieldId id, std::string text) {
+  if (std::string* field = TypedField(point, id)) *field = std::move(text);
+}
+
+std::vector<std::string> SourceChoices() {
+  std::vector<std::string> choices;
+  for (const Text t : kSources) choices.emplace_back(texts::Get(t));
+  return choices;
+}
+
+std::string_view SourceText(ReferenceSource source) {
+  return texts::Get(kSources[static_cast<std::size_t>(source) % std::size(kSources)]);
+}
+
+std::span<const texts::Text> PointActions() {
+  return kPointActions;
+}
+
+std::string CheckPassport(const record::ObjectPassport& passport) {
+  if (Trimmed(passport.name).empty()) return std::string(texts::Get(Text::PassportNoObject));
+  record::ObjectPassport copy = passport;
+  for (const PassportField& field : kFields) {
+    const std::string& text = PassportText(copy, field.id);
+    if (!field.number || record::IsOptionalNumber(Trimmed(text))) continue;
+    std::string name = texts::WithoutMnemonic(texts::Get(field.label));
+    if (!name.empty() && name.back() == ':') name.pop_back();
+    return texts::Format(Text::PassportFieldNotNumber, {name, Trimmed(text)});
+  }
+  for (const record::PointPassport& point : passport.points) {
+    for (const PointField& field : kPointFields) {
+      if (!field.number) continue;
+      const std::string text = Trimmed(PointText(point, field.id));
+      if (!record::IsOptionalNumber(text))
+        return texts::Format(Text::PassportNotNumber,
+                             {texts::Get(field.heading), text, Trimmed(point.name)});
+    }
+  }
+  return {};
+}
+
+namespace status {
+
+std::string PassportSaved(std::string_view object) {
+  return texts::Format(Text::PassportSaved, {Trimmed(object)});
+}
+
+std::string PassportNotSaved(std::string_view object, std::string_view error) {
+  return texts::Format(Text::PassportNotSaved, {Trimmed(object), DisplayText(std::string(error))});
+}
+
+}  // namespace status
+
+}  // namespace tgdelta::form

@@ -1,0 +1,63 @@
+// The editor of an object's passport as data: the object's fields, the table of its test points
+// (the test plan, in its order) with their columns, the choices of a reference's source, the
+// editor's actions, the check before a passport is saved and its status texts. Toolkit-free, in
+// the program's language; each face draws it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "form/record_window.h"
+#include "record/passport.h"
+#include "record/texts.h"
+
+namespace tgdelta::form {
+
+enum class PassportFieldId { Object, Type, Serial, Year, RatedVoltage, Place, Note };
+
+struct PassportField {
+  PassportFieldId id;
+  std::string_view objectName;  // "PassportObjectEdit"
+  texts::Text label;            // with its mnemonic
+  bool number;                  // must be a number when given
+  int width;                    // pixels at 96 dpi
+};
+std::span<const PassportField> PassportFields();
+std::string& PassportText(record::ObjectPassport& passport, PassportFieldId id);
+
+enum class PointFieldId { Name, Cref, Source, FactoryTg, FactoryTemperature, Limit };
+
+struct PointField {
+  PointFieldId id;
+  texts::Text heading;
+  bool number;  // must be a number when given
+  bool choice;  // one of SourceChoices(), not typed
+  int width;    // pixels at 96 dpi
+  Align align;
+};
+std::span<const PointField> PointFields();
+// The text of a test point's field; the source as its choice's text.
+std::string PointText(const record::PointPassport& point, PointFieldId id);
+// Sets a typed field (not the source).
+void SetPointText(record::PointPassport& point, PointFieldId id, std::string text);
+
+// The sources of a reference capacitance as a list offers them, in the order of
+// record::ReferenceSource (none first).
+std::vector<std::string> SourceChoices();
+std::string_view SourceText(record::ReferenceSource source);
+
+// The editor's buttons for the test points: add, remove, move up, move down.
+std::span<const texts::Text> PointActions();
+
+// Why the passport cannot be saved as it stands (no object's name, a figure that is not a
+// number), or "" when it can.
+std::string CheckPassport(const record::ObjectPassport& passport);
+
+namespace status {
+std::string PassportSaved(std::string_view object);
+std::string PassportNotSaved(std::string_view object, std::string_view error);
+}  // namespace status
+
+}  // namespace tgdelta::form

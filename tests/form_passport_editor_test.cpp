@@ -1,0 +1,75 @@
+// The passport editor as data: its checks before saving, its keys and its source choices in
+// both languages.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "form/passport_editor.h"
+
+namespace tgdelta::form {
+namespace {
+
+using texts::Language;
+
+record::ObjectPassport Passport() {
+  record::ObjectPassport p;
+  p.name = "Т-1";
+  p.year = "1987";
+  p.ratedVoltage = "110";
+  p.points = {{"CH", "1000,5", record::ReferenceSource::FactoryProtocol, "0.3", "20", "0.7"}};
+  return p;
+}
+
+TEST(PassportEditor, ChecksTheObjectsNameAndEveryFigure) {
+  EXPECT_EQ(CheckPassport(Passport()), "");
+  const struct {
+    void (*change)(record::ObjectPassport&);
+    const char* message;
+  } kCases[] = {
+      {[](record::ObjectPassport& p) { p.name = "  "; },
+       "Not saved: a passport needs the object's name."},
+      {[](record::ObjectPassport& p) { p.year = "1987 г."; },
+       "Not saved: the Year of manufacture “1987 г.” is not a number."},
+      {[](record::ObjectPassport& p) { p.points[0].cref = "около 1000"; },
+       "Not saved: the Cref pF “около 1000” of test point CH is not a number."},
+      {[](record::ObjectPassport& p) { p.points[0].limit = "0..7"; },
+       "Not saved: the tg δ limit % “0..7” of test point CH is not a number."},
+      {[](record::ObjectPassport& p) { p.points[0].name = "ввод\tC1"; }, ""},
+  };
+  for (const auto& c : kCases) {
+    record::ObjectPassport p = Passport();
+    c.change(p);
+    EXPECT_EQ(CheckPassport(p), c.message);
+  }
+}
+
+TEST(PassportEditor, KeysAreUniqueAndSourcesFollowTheirOrder) {
+  for (const Language language : {Language::English, Language::Russian}) {
+    texts::SetCurrent(language);
+    std::set<std::string> keys;
+    std::vector<texts::Text> labels;
+    for (const PassportField& f : PassportFields()) labels.push_back(f.label);
+    labels.push_back(texts::Text::PassportPointsLabel);
+    for (const texts::Text t : PointActions()) labels.push_back(t);
+    for (const texts::Text t : labels) {
+      std::string key = texts::MnemonicOf(texts::Get(t));
+      ASSERT_FALSE(key.empty()) << texts::Get(t);
+      if (key.size() == 1) key[0] = static_cast<char>(std::tolower(key[0]));
+      EXPECT_TRUE(keys.insert(key).second) << "key used twice: " << texts::Get(t);
+    }
+    const std::vector<std::string> sources = SourceChoices();
+    ASSERT_EQ(sources.size(), 4u);
+    EXPECT_EQ(sources[2], SourceText(record::ReferenceSource::FactoryProtocol));
+  }
+  texts::SetCurrent(Language::English);
+  record::PointPassport point = Passport().points[0];
+  EXPECT_EQ(PointText(point, PointFieldId::Source), "factory protocol");
+  SetPointText(point, PointFieldId::FactoryTemperature, "23");
+  EXPECT_EQ(point.factoryTemperature, "23");
+  EXPECT_EQ(status::PassportNotSaved(" Т-1 ", "Cannot write x: No space left on device"),
+            "The passport of Т-1 is not saved: Cannot write x: No space left on device. It stays "
+            "in this window only.");
+}
+
+}  // namespace
+}  // namespace tgdelta::form
