@@ -2,6 +2,7 @@
 // window, taken by new rows, stepping the test plan; the rows' journal stays as it was.
 #include <gtest/gtest.h>
 
+#include "record/csv.h"
 #include "record/passport_book.h"
 #include "record/store.h"
 #include "record_testing.h"
@@ -174,6 +175,34 @@ TEST(RecordPassports, RowsTakeTheirPointsFiguresAndStepThroughThePlan) {
   PassportBook again{Journal(Journal::PassportsPath(rowsPath), JournalOf::Passports)};
   again.Refresh();
   EXPECT_EQ(again.TakenOf(store.Rows()[1].id), (Taken{false, true}));
+}
+
+}  // namespace
+}  // namespace tgdelta::record
+
+namespace tgdelta::record {
+namespace {
+
+TEST(RecordPassports, ExportedOneLineATestPointInEitherDialectAndLanguage) {
+  ObjectPassport empty;
+  empty.name = "=Т-2";
+  const std::vector<ObjectPassport> passports = {Bushing("Ввод А"), empty};
+  const std::string point =
+      ExportPassportsCsv(passports, CsvDialect::DecimalPoint, texts::Language::English);
+  EXPECT_TRUE(point.starts_with(
+      "\xEF\xBB\xBFObject,Type,Serial number,Year of manufacture,\"Rated voltage, kV\","
+      "\"Place (substation, bay)\",Note,Test point,Cref pF,Cref from,Factory tg δ %,at °C,"
+      "tg δ limit %\r\n"))
+      << point;
+  EXPECT_NE(point.find(",C1,405,nameplate,0.35,20,0.7\r\n"), std::string::npos);
+  EXPECT_NE(point.find(",C2,,,,,1.0\r\n"), std::string::npos);
+  EXPECT_NE(point.find(",C3,1210.5,commissioning test,,,\r\n"), std::string::npos);
+  EXPECT_NE(point.find("\r\n'=Т-2,,,,,,,,,,,,\r\n"), std::string::npos) << "a formula guarded";
+  const std::string comma =
+      ExportPassportsCsv(passports, CsvDialect::DecimalComma, texts::Language::Russian);
+  EXPECT_TRUE(comma.starts_with("\xEF\xBB\xBFОбъект;Тип;Заводской номер;"));
+  EXPECT_NE(comma.find(";C3;1210,5;приёмо-сдаточные испытания;;;\r\n"), std::string::npos);
+  EXPECT_NE(comma.find("\"№ 1234\nвторая строка\""), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "record/csv.h"
 
+#include <algorithm>
 #include <array>
 
 #include "record/decimal.h"
@@ -239,6 +240,71 @@ std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
                   separator);
     }
     out += "\r\n";
+  }
+  return out;
+}
+
+std::string ExportPassportsCsv(const std::vector<ObjectPassport>& passports, CsvDialect dialect,
+                               texts::Language language) {
+  using texts::Text;
+  const char separator = dialect == CsvDialect::DecimalPoint ? ',' : ';';
+  const char decimal = dialect == CsvDialect::DecimalPoint ? '.' : ',';
+  // The headings: the editor's labels without their keys and colons, the test plan's columns.
+  constexpr Text kLabels[] = {Text::PassportObjectLabel, Text::PassportTypeLabel,
+                              Text::PassportSerialLabel, Text::PassportYearLabel,
+                              Text::PassportRatedLabel,  Text::PassportPlaceLabel,
+                              Text::PassportNoteLabel};
+  constexpr Text kPointColumns[] = {Text::PointColumnName,
+                                    Text::PointColumnCref,
+                                    Text::PointColumnSource,
+                                    Text::PointColumnFactoryTg,
+                                    Text::PointColumnFactoryTemperature,
+                                    Text::PointColumnLimit};
+  constexpr Text kSources[] = {Text::SourceNone, Text::SourceNameplate, Text::SourceFactory,
+                               Text::SourceCommissioning};  // in the order of ReferenceSource
+  std::string out = "\xEF\xBB\xBF";
+  bool first = true;
+  const auto cell = [&](std::string_view text, bool figure) {
+    if (!first) out += separator;
+    first = false;
+    AppendField(out, figure ? ExportedFigure(text, decimal) : Guarded(text), separator);
+  };
+  for (const Text t : kLabels) {
+    std::string heading = texts::WithoutMnemonic(texts::Get(t, language));
+    if (!heading.empty() && heading.back() == ':') heading.pop_back();
+    if (!first) out += separator;
+    first = false;
+    AppendField(out, heading, separator);
+  }
+  for (const Text t : kPointColumns) {
+    out += separator;
+    AppendField(out, texts::Get(t, language), separator);
+  }
+  out += "\r\n";
+  for (const ObjectPassport& p : passports) {
+    const std::size_t lines = std::max<std::size_t>(p.points.size(), 1);
+    for (std::size_t i = 0; i < lines; ++i) {
+      first = true;
+      cell(p.name, false);
+      cell(p.type, false);
+      cell(p.serial, false);
+      cell(p.year, true);
+      cell(p.ratedVoltage, true);
+      cell(p.place, false);
+      cell(p.note, false);
+      const PointPassport none;
+      const PointPassport& point = i < p.points.size() ? p.points[i] : none;
+      cell(point.name, false);
+      cell(point.cref, true);
+      cell(point.crefSource == ReferenceSource::None
+               ? std::string_view()
+               : texts::Get(kSources[static_cast<std::size_t>(point.crefSource) % 4], language),
+           false);
+      cell(point.factoryTg, true);
+      cell(point.factoryTemperature, true);
+      cell(point.limit, true);
+      out += "\r\n";
+    }
   }
   return out;
 }

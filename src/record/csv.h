@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "record/passport.h"
 #include "record/record.h"
 #include "record/texts.h"
 
@@ -59,6 +60,12 @@ std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
 // its No.
 std::array<std::string, 24> RowCells(const Row& row, int number);
 std::array<std::string, 24> RowCells(const Row& row, int number, texts::Language language);
+
+// The object passports as a spreadsheet file of the same dialects: one line a test point (an
+// object without test points one line of its own), the object's fields on each line, the
+// headings in `language`.
+std::string ExportPassportsCsv(const std::vector<ObjectPassport>& passports, CsvDialect dialect,
+                               texts::Language language);
 
 // The heading of a column in the export and in the record window.
 std::string_view Heading(Column column, texts::Language language);
