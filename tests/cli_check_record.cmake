@@ -53,6 +53,16 @@ if(NOT rc EQUAL 1 OR NOT out MATCHES "^journal line 2 \\(byte 17\\): checksum mi
   message(FATAL_ERROR "damaged journal: got [${out}] status ${rc}")
 endif()
 
+# The object passports beside a record: intact, then a byte changed in the first one.
+expect_check(${dir}/passports.journal "2 passports checked\n" 0 "^$")
+file(READ ${dir}/passports.journal passports)
+string(REPLACE "1987" "1988" passports "${passports}")
+file(WRITE ${dir}/damaged-passports.journal "${passports}")
+execute_process(COMMAND ${CALC} --check-record ${dir}/damaged-passports.journal OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 1 OR NOT out MATCHES "^journal line 2 \\(byte 20\\): checksum mismatch[^\n]*\njournal line 3 [^\n]*\n0 passports checked, 2 damaged lines skipped\n$")
+  message(FATAL_ERROR "damaged passports: got [${out}] status ${rc}")
+endif()
+
 # Not readable, or not a record: status 2, a message on standard error, nothing on output.
 expect_check(${dir}/missing.journal "" 2 "^tgdelta-calc: cannot read [^\n]*missing.journal: ")
 expect_check(${dir} "" 2 "^tgdelta-calc: cannot read ")

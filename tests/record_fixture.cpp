@@ -5,6 +5,7 @@
 //   good-comma.csv       its export, decimal comma
 //   good-ru-point.csv    its export from a Russian window (heading row, modes, verdicts), decimal
 //   good-ru-comma.csv    point and decimal comma
+//   passports.journal    two object passports
 //   wrong.journal        the same rows, row 2's tg δ never right (one digit off from the start)
 #include <cstdio>
 #include <string>
@@ -14,6 +15,7 @@
 #include "cli/batch.h"
 #include "record/csv.h"
 #include "record/file.h"
+#include "record/passport_book.h"
 #include "record/store.h"
 
 namespace {
@@ -76,6 +78,20 @@ bool MakeJournal(const std::string& path, bool wrongRow2, std::vector<tgdelta::r
   return true;
 }
 
+bool MakePassports(const std::string& path) {
+  std::remove(path.c_str());
+  tgdelta::record::PassportBook book{
+      tgdelta::record::Journal(path, tgdelta::record::JournalOf::Passports)};
+  tgdelta::record::ObjectPassport passport;
+  passport.name = "Трансформатор Т-1";
+  passport.year = "1987";
+  passport.points = {{"CH", "1000", tgdelta::record::ReferenceSource::Nameplate, "", "", "0.5"},
+                     {"CHL", "", tgdelta::record::ReferenceSource::None, "", "", "0.7"}};
+  if (!book.Save(passport).empty()) return false;
+  passport.name = "Ввод фазы А";
+  return book.Save(passport).empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +112,7 @@ int main(int argc, char** argv) {
       Write(folder + "/good-ru-point.csv",
             tgdelta::record::ExportCsv(rows, tgdelta::record::CsvDialect::DecimalPoint, {},
                                        tgdelta::texts::Language::Russian)) &&
+      MakePassports(folder + "/passports.journal") &&
       Write(folder + "/good-ru-comma.csv",
             tgdelta::record::ExportCsv(rows, tgdelta::record::CsvDialect::DecimalComma, {},
                                        tgdelta::texts::Language::Russian));

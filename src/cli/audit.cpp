@@ -8,6 +8,7 @@
 #include "cli/batch.h"
 #include "record/csv.h"
 #include "record/file.h"
+#include "record/passport_book.h"
 #include "record/store.h"
 
 namespace tgdelta {
@@ -87,8 +88,27 @@ AuditResult CheckRecord(const std::string& path) {
   std::size_t damaged = 0;
   const std::string_view journalHeader = "tgdelta record ";
   const std::string_view start = std::string_view(read.data).substr(0, journalHeader.size());
+  const std::string_view passportsHeader = "tgdelta passports ";
   if (read.data.empty()) {
     // An empty file is an empty record: a journal no change was ever written to.
+  } else if (read.data.starts_with(passportsHeader)) {
+    // The object passports beside a record: each line intact, or its damage reported.
+    record::PassportBook passports{record::Journal(path, record::JournalOf::Passports)};
+    const std::vector<record::Damage> damage = passports.Refresh();
+    if (!passports.Refused().empty()) return Unreadable(passports.Refused());
+    for (const record::Damage& d : damage) {
+      if (d.line == 0) return Unreadable(d.reason);
+      report += "journal line " + std::to_string(d.line) + " (byte " + std::to_string(d.offset) +
+                "): " + d.reason + "\n";
+    }
+    AuditResult result;
+    report += Count(passports.Objects().size(), "passport", "passports") + " checked";
+    if (!damage.empty())
+      report += ", " + Count(damage.size(), "damaged line", "damaged lines") + " skipped";
+    report += "\n";
+    result.report = std::move(report);
+    result.status = damage.empty() ? 0 : 1;
+    return result;
   } else if (journalHeader.starts_with(start)) {
     record::Store store{record::Journal(path)};
     const std::vector<record::Damage> damage = store.Open();
