@@ -22,6 +22,7 @@
 namespace {
 
 namespace record = tgdelta::record;
+namespace texts = tgdelta::texts;
 
 constexpr char kPath[] = "record.journal";
 constexpr char kSeparator = '\x1f';
