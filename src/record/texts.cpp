@@ -228,6 +228,12 @@ constexpr Entry kTexts[] = {
   TEXT(UnknownChoice, "malformed line (an unknown mode, Co or R4)",
        "неверная строка (неизвестный режим, Co или R4)"),
   TEXT(BadEscape, "malformed line (a bad escape)", "неверная строка (неверная экранировка)"),
+
+  TEXT(StorageNotStored, "The browser did not store it: {1}", "Браузер не сохранил данные: {1}"),
+  TEXT(StorageNone, "the browser gives this page no storage here",
+       "браузер не даёт этой странице хранилища"),
+  TEXT(StorageAborted, "its transaction was aborted", "транзакция прервана"),
+  TEXT(StorageBlocked, "the storage is held by another tab", "хранилище занято другой вкладкой"),
 };
 // clang-format on
 

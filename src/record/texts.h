@@ -198,6 +198,12 @@ enum class Text {
   UnknownChoice,
   BadEscape,
 
+  // The web page's storage of the record (the browser's own): why a change was not stored.
+  StorageNotStored,
+  StorageNone,
+  StorageAborted,
+  StorageBlocked,
+
   kCount
 };
 

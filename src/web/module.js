@@ -1,7 +1,7 @@
 // The page and its WebAssembly module: the texts that cross between them (UTF-8 in the module's
 // memory), the module compiled from the bytes the page carries, and measurement lines computed
-// as `tgdelta-calc --batch` computes them. The page's scripts (module.js, window.js, record.js,
-// start.js) are put together into one script of the page, in that order, in one scope.
+// as `tgdelta-calc --batch` computes them. The page's scripts (module.js, window.js, storage.js,
+// record.js, start.js) are put together into one script of the page, in that order, in one scope.
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();

@@ -1,51 +1,16 @@
-// The measurement record beside the measurement window: its journal in the browser's storage,
-// and the record panel.
+// The measurement record panel beside the measurement window, drawn from the record window's
+// description (src/form/record_window.h) in the language the browser prefers: the context the
+// next rows take, the rows in the columns and order the description gives, the actions, the
+// status line, and the notice in the measurement window after Ctrl+R while the panel is not
+// shown. Every text comes from the module; the page only draws it and passes the operator's
+// actions on. The journal is kept by storage.js.
 
-// The record's journal is kept in the browser's storage of the page's origin (IndexedDB): each
-// action's journal bytes are stored, in one transaction with reading what other tabs stored
-// since, before the page shows the action as done. The database is created with the first row.
-const kDatabase = 'tgdelta-record';
-const kJournal = 'journal';
-const kHeader = 'tgdelta record ';
-const kJoinAbove = 64; // pieces of the journal read at the start before they are joined
-const kColumns = [
-  ['No.', 'The row\'s number in the record', true],
-  ['Date and time', 'When the row was added: local time and its offset from UTC', false],
-  ['Object', 'The object under test', false],
-  ['Connection', 'The connection or test point', false],
-  ['Test voltage kV', 'The test voltage, kV', true],
-  ['Temperature °C', 'The temperature, °C', true],
-  ['Humidity %', 'The relative humidity, %', true],
-  ['Note', 'The operator\'s note', false],
-  ['Mode', 'One phase, or two-phase (0° and 180°)', false],
-  ['Co pF', 'The standard capacitor chosen', true],
-  ['R4 Ω', 'The fixed arm chosen', true],
-  ['C4 0° µF', 'The reading C4 at 0°, as typed', true],
-  ['R3 0° Ω', 'The reading R3 at 0°, as typed', true],
-  ['C4 180° µF', 'The reading C4 at 180°, as typed', true],
-  ['R3 180° Ω', 'The reading R3 at 180°, as typed', true],
-  ['tg δ %', 'tg δ as the window showed it', true],
-  ['Cx pF', 'Cx as the window showed it', true],
-  ['Cref pF', 'The reference capacitance: nameplate, factory or earlier test', true],
-  ['ΔC % (derived)', 'Derived: (Cx - Cref) / Cref', true],
-  ['k', 'The correction factor of tg δ to 20 °C', true],
-  ['k table', 'The table the factor k was taken from', false],
-  ['tg δ at 20 °C % (derived)', 'Derived: tg δ × k', true],
-  ['tg δ limit %', 'The tg δ limit, %', true],
-  ['Verdict (derived)', 'Derived: tg δ (at 20 °C when k is given) against the limit', false],
-];
-const kIdColumn = kColumns.length;
-const kContextIds = ['ObjectEdit', 'ConnectionEdit', 'VoltageEdit', 'TemperatureEdit',
-  'HumidityEdit', 'NoteEdit'];
-const kEditorFields = ['object', 'connection', 'voltage', 'temperature', 'humidity', 'note',
-  'cref', 'k', 'kTable', 'limit'];
+let recordWindow = null; // the record window's description, in the program's language
 
 const recordState = {
-  database: null, // the open database, once it exists
-  lastKey: 0, // the last stored piece of the journal taken into the record
-  pending: '', // journal bytes not yet stored (a failed store is retried with the next action)
   unsaved: new Set(), // ids of the rows whose last change is not stored
-  // The rows as the module holds them, fetched a stretch at a time as they are shown.
+  // The rows as the module holds them (cells in the columns' order, then the id), fetched a
+  // stretch at a time as they are shown.
   rows: {
     length: 0,
     cache: new Map(),
@@ -64,10 +29,10 @@ const recordState = {
   },
   selected: new Set(),
   current: -1, // the row with the keyboard focus
+  canUndo: false,
   opened: false,
   dialectChosen: false, // the CSV dialect set from the browser's language
-  queue: Promise.resolve(),
-  channel: null,
+  warnedNext: false, // the status line says a context field is not a number
 };
 
 function recordCall(name, text) {
@@ -77,7 +42,19 @@ function recordCall(name, text) {
   return JSON.parse(answer);
 }
 
+// A text of the record in the program's language: a status or notice of the record window
+// ("recorded", "deleted"...) or a text by its name ("StorageMissing"), with its figures.
+function recordText(kind, ...args) {
+  return withText([kind, ...args].join('\x1f'), (pointer, length) =>
+    returnedText((out) => M._tg_record_text(pointer, length, out)));
+}
+
+function idColumn() {
+  return recordWindow.columns.length;
+}
+
 function setStatus(text) {
+  recordState.warnedNext = false;
   document.getElementById('StatusLine').textContent = text;
 }
 
@@ -88,229 +65,23 @@ function writeFailed(text) {
   showErrorBox(document.title, text);
 }
 
-// The stored pieces joined as one journal: every piece begins with the header when it was the
-// first for its tab, and only the journal's own first header is kept.
-function joinPieces(pieces, empty) {
-  let text = '';
-  for (const piece of pieces) {
-    let bytes = piece;
-    if ((!empty || text !== '') && bytes.startsWith(kHeader)) bytes = bytes.slice(bytes.indexOf('\n') + 1);
-    text += bytes;
-  }
-  return text;
+// Every change made so far is stored.
+function everyRowStored() {
+  recordState.unsaved.clear();
 }
 
 function takeJournal(text) {
-  if (text !== '') recordState.othersTaken = true;
   const found = recordCall('tg_record_take', text);
-  if (found.refused !== '') setStatus(`The stored record is not read: ${found.refused} Rows added now stay in this page.`);
-  else if (found.damage.length > 0)
-    setStatus(`The stored record is damaged at ${found.damage.slice(0, 3).join(', ')}; every intact row is kept.`);
-}
-
-function storageMessage(error) {
-  const reason = error && (error.message || error.name) ? `${error.name}: ${error.message}`
-    : error ? String(error) : 'its transaction was aborted';
-  return `the browser did not store it (${reason}).`;
-}
-
-// The database, opened; created only when `create`: without it a missing database stays
-// missing (nothing is stored until the first row), and null comes back.
-function openDatabase(create) {
-  return new Promise((resolve, reject) => {
-    if (typeof indexedDB === 'undefined' || indexedDB === null) {
-      reject(new Error('this browser gives the page no storage here'));
-      return;
-    }
-    let request;
-    try {
-      request = indexedDB.open(kDatabase, 1);
-    } catch (error) {
-      reject(error);
-      return;
-    }
-    let aborted = false;
-    request.onupgradeneeded = () => {
-      if (!create) {
-        aborted = true;
-        request.transaction.abort();
-        return;
-      }
-      request.result.createObjectStore(kJournal, { autoIncrement: true });
-    };
-    request.onsuccess = () => {
-      const database = request.result;
-      database.onversionchange = () => database.close();
-      resolve(database);
-    };
-    request.onerror = (event) => {
-      if (aborted) {
-        event.preventDefault();
-        resolve(null);
-      } else {
-        reject(request.error);
-      }
-    };
-    request.onblocked = () => reject(new Error('the storage is held by another tab'));
-  });
-}
-
-// The journal's pieces stored after `lastKey`, taken into the record, in `transaction`.
-function readNewPieces(store, then) {
-  // The keys first: mostly there is nothing new, and nothing more to ask.
-  const range = IDBKeyRange.lowerBound(recordState.lastKey, true);
-  const keys = store.getAllKeys(range);
-  keys.onsuccess = () => {
-    const empty = recordState.lastKey === 0;
-    if (keys.result.length === 0) {
-      then([], empty, empty);
-      return;
-    }
-    const values = store.getAll(range);
-    values.onsuccess = () => {
-      recordState.lastKey = keys.result[keys.result.length - 1];
-      then(values.result, false, empty);
-    };
-  };
-}
-
-// Reads the stored record once, when the page starts, while the module compiles: the
-// journal's text, and what could not be read. Creates nothing.
-async function readStoredRecord() {
-  let database = null;
-  try {
-    database = await openDatabase(false);
-  } catch (error) {
-    recordState.storageError = error;
-  }
-  if (database === null) return { text: '', error: '' };
-  recordState.database = database;
-  return new Promise((resolve) => {
-    // Each action stores a piece of its own; many small pieces are slow to read, so they are
-    // joined into one at the start, in the transaction that read them.
-    const transaction = database.transaction(kJournal, 'readwrite');
-    let read = false;
-    readNewPieces(transaction.objectStore(kJournal), (pieces, none, empty) => {
-      const text = joinPieces(pieces, empty);
-      read = true;
-      if (pieces.length > kJoinAbove) {
-        const store = transaction.objectStore(kJournal);
-        store.delete(IDBKeyRange.upperBound(recordState.lastKey, true));
-        store.put(text, recordState.lastKey);
-      }
-      resolve({ text, error: '' });
-    });
-    transaction.onabort = () => {
-      if (read) return; // only the joining failed: the pieces stay as they were
-      resolve({ text: '', error: `The stored record could not be read: ${storageMessage(transaction.error)}` });
-    };
-  });
+  if (found.status !== '') setStatus(found.status);
 }
 
 async function loadRecord(stored) {
-  const { text, error } = await stored;
+  const { text, failure } = await stored;
   performance.mark('tgdelta-record-read');
   takeJournal(text);
-  if (error !== '') setStatus(error);
+  if (failure !== null) setStatus(recordText('StorageNotRead', storageReason(failure.error)));
+  else if (storage.error !== undefined) setStatus(recordText('StorageMissing', storageReason(storage.error)));
   refreshRows();
-}
-
-// Runs one action of the operator after the ones before it: `act()` calls the module and gives
-// its outcome ({error, bytes} or {refused}); `done(outcome, storedError)` tells the operator.
-function recordAction(act, done) {
-  recordState.queue = recordState.queue.then(() => runAction(act, done)).catch((error) => {
-    setStatus(String(error));
-  });
-  return recordState.queue;
-}
-
-async function runAction(act, done) {
-  recordState.othersTaken = false;
-  if (recordState.database === null && recordState.storageError === undefined) {
-    try {
-      recordState.database = await openDatabase(true);
-      // Kept when the browser runs short of room, where the browser grants that.
-      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-      if (recordState.pending === '') await pickUpRows(); // a tab that created it meanwhile
-    } catch (error) {
-      recordState.storageError = error;
-    }
-  }
-  const database = recordState.database;
-  if (database === null) {
-    const outcome = act();
-    if (outcome.bytes) recordState.pending += outcome.bytes;
-    done(outcome, outcome.bytes ? storageMessage(recordState.storageError) : '');
-    return;
-  }
-  await new Promise((resolve) => {
-    let outcome = null;
-    let transaction;
-    try {
-      transaction = database.transaction(kJournal, 'readwrite');
-    } catch (error) {
-      outcome = act();
-      if (outcome.bytes) recordState.pending += outcome.bytes;
-      done(outcome, storageMessage(error));
-      resolve();
-      return;
-    }
-    const store = transaction.objectStore(kJournal);
-    readNewPieces(store, (pieces, none, empty) => {
-      if (pieces.length > 0) takeJournal(joinPieces(pieces, empty));
-      outcome = act();
-      if (outcome.bytes) recordState.pending += outcome.bytes;
-      if (recordState.pending === '') return;
-      let bytes = recordState.pending;
-      if (!none && bytes.startsWith(kHeader)) bytes = bytes.slice(bytes.indexOf('\n') + 1);
-      const put = store.put(bytes);
-      put.onsuccess = () => {
-        recordState.lastKey = put.result;
-      };
-    });
-    transaction.oncomplete = () => {
-      if (outcome === null) outcome = { error: '', bytes: '' };
-      const stored = recordState.pending !== '';
-      recordState.pending = '';
-      if (stored) recordState.unsaved.clear();
-      done(outcome, '');
-      if (stored && recordState.channel !== null) recordState.channel.postMessage('stored');
-      resolve();
-    };
-    transaction.onabort = () => {
-      if (outcome === null) outcome = act();
-      done(outcome, storageMessage(transaction.error));
-      resolve();
-    };
-  });
-}
-
-// Rows other tabs stored, picked up.
-function pickUpRows() {
-  const database = recordState.database;
-  if (database === null) return Promise.resolve();
-  return new Promise((resolve) => {
-    const transaction = database.transaction(kJournal, 'readonly');
-    readNewPieces(transaction.objectStore(kJournal), (pieces, none, empty) => {
-      if (pieces.length > 0) takeJournal(joinPieces(pieces, empty));
-      resolve();
-    });
-    transaction.onerror = transaction.onabort = () => resolve();
-  });
-}
-
-function onOtherTab() {
-  recordState.queue = recordState.queue.then(async () => {
-    if (recordState.database === null) {
-      try {
-        recordState.database = await openDatabase(false);
-      } catch {
-        return;
-      }
-    }
-    await pickUpRows();
-    refreshRows();
-  });
 }
 
 function shownMeasurement() {
@@ -335,6 +106,26 @@ function beep() {
   }
 }
 
+
+// ---- The notice beside the results ------------------------------------------------------------
+
+// After Ctrl+R while the panel is not shown, what became of the row is said for a moment under
+// the results, where no control is, and in the live region; the focus stays where it is.
+let noticeTimer = 0;
+
+function showNotice(text) {
+  const notice = document.getElementById('RecordNotice');
+  notice.textContent = text;
+  notice.hidden = false;
+  document.getElementById('Announcer').textContent = text;
+  clearTimeout(noticeTimer);
+  noticeTimer = setTimeout(() => {
+    notice.hidden = true;
+  }, recordWindow.noticeMs);
+}
+
+// ---- Actions --------------------------------------------------------------------------------------
+
 function addToRecord() {
   closeResultMenu();
   const measurement = shownMeasurement();
@@ -343,18 +134,22 @@ function addToRecord() {
     if (outcome.refused !== undefined) {
       beep();
       setStatus(outcome.refused);
+      if (!recordState.opened) showNotice(outcome.notice);
       return;
     }
     refreshRows();
     const rows = recordState.rows;
-    const row = rows.at(rows.length - 1);
+    const number = rows.length;
+    const row = rows.at(number - 1);
     const error = outcome.error || storeError;
     if (error !== '') {
-      if (row !== undefined) recordState.unsaved.add(row[kIdColumn]);
+      if (row !== undefined) recordState.unsaved.add(row[idColumn()]);
       if (recordState.opened) renderRows();
-      writeFailed(`Row ${rows.length} is not saved: ${error} It stays in this page and can be exported.`);
+      if (!recordState.opened) showNotice(recordText('noticeNotSaved', number));
+      writeFailed(recordText('rowNotSaved', number, error));
     } else {
-      setStatus(`Row ${rows.length} recorded: tg δ ${row[15]} %, Cx ${row[16]} pF.`);
+      setStatus(recordText('recorded', number));
+      if (!recordState.opened) showNotice(recordText('noticeRecorded', number));
     }
     if (recordState.opened) scrollToNewest();
   });
@@ -367,8 +162,8 @@ function refreshRows() {
   const state = recordCall('tg_record_rows', '0 0');
   recordState.rows.length = state.count;
   recordState.canUndo = state.canUndo;
-  kContextIds.forEach((id, i) => {
-    const input = document.getElementById(id);
+  contextFields().forEach((f, i) => {
+    const input = document.getElementById(f.id);
     if (document.activeElement !== input) input.value = state.next[i];
   });
   if (recordState.opened) renderRows();
@@ -379,12 +174,35 @@ function escapeHtml(text) {
 }
 
 function rowHtml(row, i) {
-  const id = row[kIdColumn];
+  const id = row[idColumn()];
   const unsaved = recordState.unsaved.has(id);
-  const cells = kColumns.map(([, , number], c) =>
-    `<td${number ? ' class="number"' : ''}>${escapeHtml(row[c])}</td>`).join('');
+  const cells = recordWindow.columns.map((column, c) =>
+    `<td${column.right ? ' class="number"' : ''}>${escapeHtml(row[c])}</td>`).join('');
+  const title = unsaved ? ` class="unsaved" title="${escapeHtml(recordWindow.texts.NotSaved)}"` : '';
   return `<tr role="row" data-index="${i}" aria-rowindex="${i + 2}" aria-selected="${recordState.selected.has(id)}"` +
-    `${unsaved ? ' class="unsaved" title="not saved"' : ''}${i === recordState.current ? ' id="CurrentRow"' : ''}>${cells}</tr>`;
+    `${title}${i === recordState.current ? ' id="CurrentRow"' : ''}>${cells}</tr>`;
+}
+
+
+// A button that holds the focus is not disabled under it (the focus would fall out of the
+// panel): it is marked so until it loses the focus, and its action checks for itself.
+function enableButton(id, enabled) {
+  const button = document.getElementById(id);
+  if (!enabled && document.activeElement === button) {
+    button.setAttribute('aria-disabled', 'true');
+    button.addEventListener('blur', enableButtons, { once: true });
+    return;
+  }
+  button.removeAttribute('aria-disabled');
+  button.disabled = !enabled;
+}
+
+function enableButtons() {
+  const none = recordState.selected.size === 0;
+  enableButton('UndoDeleteButton', recordState.canUndo);
+  enableButton('DeleteButton', !none);
+  enableButton('ExportSelectedButton', !none);
+  enableButton('EditButton', recordState.current >= 0);
 }
 
 // The table shows the rows in and around the view only, each row of one height, with room
@@ -411,11 +229,7 @@ function renderRows() {
   if (current !== null) current.classList.add('current');
   if (current !== null) table.setAttribute('aria-activedescendant', 'CurrentRow');
   else table.removeAttribute('aria-activedescendant');
-  document.getElementById('UndoDeleteButton').disabled = !recordState.canUndo;
-  const none = recordState.selected.size === 0;
-  document.getElementById('DeleteButton').disabled = none;
-  document.getElementById('ExportSelectedButton').disabled = none;
-  document.getElementById('EditButton').disabled = recordState.current < 0;
+  enableButtons();
 }
 
 let renderPending = false;
@@ -457,6 +271,7 @@ function openRecord() {
       document.getElementById('CsvDialect').value = localeWritesDecimalComma() ? 'comma' : 'point';
     }
     if (recordState.current < 0) recordState.current = recordState.rows.length - 1;
+    document.getElementById('RecordNotice').hidden = true; // the status line says it now
     panel.show();
     scrollToNewest();
   }
@@ -473,7 +288,7 @@ function select(index, extend) {
   const rows = recordState.rows;
   if (index < 0 || index >= rows.length) return;
   if (!extend) recordState.selected.clear();
-  const id = rows.at(index)[kIdColumn];
+  const id = rows.at(index)[idColumn()];
   if (extend && recordState.selected.has(id)) recordState.selected.delete(id);
   else recordState.selected.add(id);
   recordState.current = index;
@@ -506,20 +321,28 @@ function onTableClick(event) {
   if (row !== null) select(Number(row.dataset.index), event.ctrlKey || event.metaKey);
 }
 
+// The row's texts of the editor's fields: the cells of the columns that show them.
+function fieldTexts(row) {
+  return recordWindow.fields.map((f) => row[recordWindow.columns.findIndex((c) => c.field === f.id)]);
+}
+
 function editRow() {
   const rows = recordState.rows;
   if (recordState.current < 0 || recordState.current >= rows.length) return;
   const row = rows.at(recordState.current);
   const editor = document.getElementById('RowEditor');
   const form = editor.querySelector('form');
-  const values = [row[2], row[3], row[4], row[5], row[6], row[7], row[17], row[19], row[20], row[22]];
-  kEditorFields.forEach((name, i) => {
-    form.elements[name].value = values[i];
+  const values = fieldTexts(row);
+  recordWindow.fields.forEach((f, i) => {
+    form.elements[f.id].value = values[i];
   });
-  editor.dataset.id = row[kIdColumn];
+  document.getElementById('RowEditorCaption').textContent =
+    recordText('RowEditorTitle', recordState.current + 1);
+  editor.dataset.id = row[idColumn()];
+  editor.dataset.number = String(recordState.current + 1);
   editor.returnValue = '';
   editor.showModal();
-  form.elements.object.focus();
+  form.elements[recordWindow.fields[0].id].focus();
 }
 
 function onEditorClosed() {
@@ -527,8 +350,9 @@ function onEditorClosed() {
   document.getElementById('RecordTable').focus();
   if (editor.returnValue !== 'ok') return;
   const form = editor.querySelector('form');
-  const text = [editor.dataset.id, ...kEditorFields.map((name) => form.elements[name].value)].join('\x1f');
   const id = editor.dataset.id;
+  const number = editor.dataset.number;
+  const text = [id, ...recordWindow.fields.map((f) => form.elements[f.id].value)].join('\x1f');
   recordAction(() => recordCall('tg_record_edit', text), (outcome, storeError) => {
     if (outcome.error !== '' && outcome.bytes === '') {
       setStatus(outcome.error);
@@ -537,40 +361,46 @@ function onEditorClosed() {
     const error = outcome.error || storeError;
     if (error !== '') recordState.unsaved.add(id);
     refreshRows();
-    if (error !== '') writeFailed(`The change of the row is not saved: ${error} It stays in this page and can be exported.`);
-    else setStatus('The change is saved.');
+    if (error !== '') writeFailed(recordText('rowChangeNotSaved', number, error));
+    else setStatus(recordText('rowChangeSaved', number));
   });
 }
 
 function deleteRows() {
   const ids = [...recordState.selected];
   if (ids.length === 0) return;
-  const what = ids.length === 1 ? '1 row' : `${ids.length} rows`;
   recordAction(() => recordCall('tg_record_delete', ids.join('\x1f')), (outcome, storeError) => {
     const error = outcome.error || storeError;
     recordState.selected.clear();
     refreshRows();
     recordState.current = Math.min(recordState.current, recordState.rows.length - 1);
     renderRows();
-    if (error !== '') writeFailed(`The deletion of ${what} is not saved: ${error}`);
-    else setStatus(`${what} deleted (Ctrl+Z brings back).`);
+    if (error !== '') writeFailed(recordText('deletionNotSaved', ids.length, error));
+    else setStatus(recordText('deleted', ids.length));
   });
 }
 
 function undoDelete() {
+  if (!recordState.canUndo) return;
+  const before = recordState.rows.length;
   recordAction(() => recordCall('tg_record_undo'), (outcome, storeError) => {
     const error = outcome.error || storeError;
     refreshRows();
-    if (error !== '') writeFailed(`The undoing of the deletion is not saved: ${error}`);
-    else setStatus('The deleted rows are back.');
+    if (error !== '') writeFailed(recordText('undoNotSaved', error));
+    else setStatus(recordText('back', recordState.rows.length - before));
   });
 }
 
-// The CSV file, downloaded: all rows, or the selected ones.
+// Today's date in the local time, as the export's file name gives it.
+function localDate() {
+  const now = new Date();
+  const two = (n) => String(n).padStart(2, '0');
+  return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
+}
+
+// The CSV file, downloaded: all rows, or the selected ones, headed in the panel's language.
 function exportRows(selectedOnly) {
-  const ids = selectedOnly
-    ? [...recordState.selected]
-    : [];
+  const ids = selectedOnly ? [...recordState.selected] : [];
   if (selectedOnly && ids.length === 0) return;
   const comma = document.getElementById('CsvDialect').value === 'comma';
   const csv = withText(ids.join('\x1f'), (pointer, length) =>
@@ -583,21 +413,29 @@ function exportRows(selectedOnly) {
         M._free(lengthPointer);
       }
     })()));
+  const file = recordText('exportFileName', localDate());
   const url = URL.createObjectURL(new Blob([csv], { type: 'text/csv;charset=utf-8' }));
   const link = document.createElement('a');
   link.href = url;
-  link.download = 'tgdelta-record.csv';
+  link.download = file;
   document.body.appendChild(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 60000);
-  const count = selectedOnly ? ids.length : recordState.rows.length;
-  setStatus(`${count === 1 ? '1 row' : `${count} rows`} exported.`);
+  setStatus(recordText('exported', selectedOnly ? ids.length : recordState.rows.length, file));
 }
 
+// The context the next rows take; a figure of it that is not a number is said at once.
 function onNextContext() {
-  const text = kContextIds.map((id) => document.getElementById(id).value).join('\x1f');
-  withText(text, (pointer, length) => M._tg_record_set_next(pointer, length));
+  const text = contextFields().map((f) => document.getElementById(f.id).value).join('\x1f');
+  const warning = withText(text, (pointer, length) =>
+    returnedText((out) => M._tg_record_set_next(pointer, length, out)));
+  if (warning !== '') {
+    setStatus(warning);
+    recordState.warnedNext = true;
+  } else if (recordState.warnedNext) {
+    setStatus('');
+  }
 }
 
 // Ctrl+R adds the measurement shown, Ctrl+Shift+R opens the record: anywhere in the page.
@@ -616,6 +454,22 @@ function onRecordKey(event) {
   }
 }
 
+// Tab and Shift+Tab go round the controls of the panel (or of the row editor) while the focus
+// is in it, in their order on the page. (WebKitGTK names the key of Shift+Tab "Unidentified":
+// its code says which key it is.)
+function onPanelTab(event) {
+  const tab = event.key === 'Tab' || event.code === 'Tab';
+  if (!tab || event.ctrlKey || event.altKey || event.metaKey) return;
+  const stops = [...this.querySelectorAll('input, select, button, [tabindex="0"]')].filter(
+    (e) => !e.disabled && e.getClientRects().length > 0);
+  if (stops.length === 0) return;
+  event.preventDefault();
+  const at = stops.indexOf(document.activeElement);
+  const step = event.shiftKey ? -1 : 1;
+  const next = at < 0 ? (step > 0 ? 0 : stops.length - 1) : (at + step + stops.length) % stops.length;
+  stops[next].focus();
+}
+
 // Whether the browser's language writes numbers with a decimal comma (a language the
 // browser's own number formats do not know, such as "C", counts as one with a point).
 function localeWritesDecimalComma() {
@@ -626,15 +480,139 @@ function localeWritesDecimalComma() {
   }
 }
 
-function wireRecord(stored) {
-  const thead = document.querySelector('#RecordTable thead tr');
-  for (const [name, tip] of kColumns) {
+// ---- The panel drawn from its description -------------------------------------------------------
+
+function contextFields() {
+  return recordWindow.fields.filter((f) => f.context);
+}
+
+// A label of the description without the mark of its mnemonic, and the mnemonic as the
+// element's access key.
+function labelled(element, label) {
+  const key = recordText('mnemonicOf', label);
+  if (key !== '') element.accessKey = key.toLowerCase();
+  return recordText('withoutMnemonic', label);
+}
+
+// "Ctrl+Shift+R" as ARIA names the keys: "Control+Shift+R".
+function ariaKeys(key) {
+  return key.replace(/\bCtrl\b/g, 'Control');
+}
+
+// A field of the description: its label and its edit field, named for screen readers.
+function fieldLabel(f, asId) {
+  const label = document.createElement('label');
+  const input = document.createElement('input');
+  if (asId) input.id = f.id;
+  input.name = f.id;
+  input.setAttribute('aria-label', f.name);
+  if (f.number) input.inputMode = 'decimal';
+  input.style.width = `${f.width}px`;
+  label.append(labelled(input, f.label), ' ', input);
+  return label;
+}
+
+function actionOf(id) {
+  return recordWindow.actions.find((a) => a.id === id);
+}
+
+// An item of the result boxes' menu: its label and its key.
+function menuItem(action) {
+  const item = document.getElementById(action.id);
+  const key = document.createElement('kbd');
+  key.textContent = action.key;
+  item.replaceChildren(recordText('withoutMnemonic', action.label), key);
+  item.setAttribute('aria-keyshortcuts', ariaKeys(action.key));
+  item.lang = recordWindow.language;
+}
+
+function buildRecord() {
+  const languages = navigator.languages && navigator.languages.length > 0
+    ? navigator.languages : [navigator.language || ''];
+  recordWindow = JSON.parse(withText(languages.join('\x1f'), (pointer, length) =>
+    returnedText((out) => M._tg_record_window(pointer, length, out))));
+  const t = recordWindow.texts;
+  const language = recordWindow.language;
+  for (const id of ['RecordAddAction', 'RecordOpenAction']) menuItem(actionOf(id));
+
+  const panel = document.getElementById('RecordWindow');
+  panel.lang = language;
+  panel.style.width = `${recordWindow.width}px`;
+  panel.style.minHeight = `${recordWindow.height}px`;
+  document.getElementById('RecordCaption').textContent = t.RecordTitle;
+  const context = document.getElementById('NextContext');
+  context.querySelector('legend').textContent = t.NextRowTakes;
+  context.append(...contextFields().map((f) => fieldLabel(f, true)));
+
+  const table = document.getElementById('RecordTable');
+  table.setAttribute('aria-label', t.MeasurementsName);
+  const tableLabel = document.getElementById('MeasurementsLabel');
+  tableLabel.textContent = labelled(table, t.MeasurementsLabel);
+  tableLabel.addEventListener('click', () => table.focus());
+  const cols = table.querySelector('colgroup');
+  const heads = table.querySelector('thead tr');
+  let width = 0;
+  for (const column of recordWindow.columns) {
+    const col = document.createElement('col');
+    col.style.width = `${column.width}px`;
+    cols.appendChild(col);
     const th = document.createElement('th');
     th.scope = 'col';
-    th.textContent = name;
-    th.title = tip;
-    thead.appendChild(th);
+    th.textContent = column.heading;
+    th.title = column.toolTip;
+    th.dataset.column = String(column.data);
+    if (column.right) th.className = 'number';
+    heads.appendChild(th);
+    width += column.width;
   }
+  table.style.width = `${width}px`;
+
+  const buttons = document.getElementById('RecordButtons');
+  for (const action of recordWindow.actions) {
+    if (action.id === 'RecordAddAction' || action.id === 'RecordOpenAction') continue;
+    if (action.id === 'CloseButton') {
+      const label = document.createElement('label');
+      const dialect = document.createElement('select');
+      dialect.id = 'CsvDialect';
+      dialect.add(new Option(t.CsvDecimalPoint, 'point'));
+      dialect.add(new Option(t.CsvDecimalComma, 'comma'));
+      label.append(labelled(dialect, t.CsvDialectLabel), ' ', dialect);
+      buttons.appendChild(label);
+    }
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = action.id;
+    button.textContent = labelled(button, action.label);
+    // Ctrl+W is the browser's own (it closes the tab): the panel closes with Escape.
+    if (action.key !== '' && action.id !== 'CloseButton')
+      button.setAttribute('aria-keyshortcuts', ariaKeys(action.key));
+    buttons.appendChild(button);
+  }
+  const status = document.getElementById('StatusLine');
+  status.setAttribute('aria-label', t.StatusName);
+
+  const editor = document.getElementById('RowEditor');
+  editor.lang = language;
+  const form = editor.querySelector('form');
+  form.prepend(...recordWindow.fields.map((f) => fieldLabel(f, false)));
+  document.getElementById('RowEditorOk').textContent = t.OkButton;
+  document.getElementById('RowEditorCancel').textContent = t.CancelButton;
+
+  // The notice, in the measurement window's client area at its place at 96 dpi.
+  const notice = document.createElement('div');
+  notice.id = 'RecordNotice';
+  notice.className = 'notice';
+  notice.lang = language;
+  notice.hidden = true;
+  const place = recordWindow.notice;
+  Object.assign(notice.style, {
+    left: `${place.left}px`, top: `${place.top}px`, width: `${place.width}px`, height: `${place.height}px`,
+  });
+  document.getElementById('Form1Client').appendChild(notice);
+}
+
+function wireRecord(stored) {
+  buildRecord();
   document.addEventListener('keydown', onRecordKey);
   const on = (id, type, fn) => document.getElementById(id).addEventListener(type, fn);
   on('RecordAddAction', 'click', addToRecord);
@@ -648,17 +626,22 @@ function wireRecord(stored) {
   on('UndoDeleteButton', 'click', undoDelete);
   on('ExportButton', 'click', () => exportRows(false));
   on('ExportSelectedButton', 'click', () => exportRows(true));
-  on('RecordCloseButton', 'click', closeRecord);
+  on('CloseButton', 'click', closeRecord);
+  // Escape closes the panel as it closes the desktop record window (a dialog the page shows
+  // beside the window, not over it, gets no cancel of its own from the browser).
+  on('RecordWindow', 'keydown', (event) => {
+    if (event.key !== 'Escape' || event.defaultPrevented) return;
+    event.preventDefault();
+    closeRecord();
+  });
   on('RecordWindow', 'cancel', (event) => {
     event.preventDefault();
     closeRecord();
   });
+  on('RecordWindow', 'keydown', onPanelTab);
+  on('RowEditor', 'keydown', onPanelTab);
   on('RowEditor', 'close', onEditorClosed);
-  for (const id of kContextIds) on(id, 'input', onNextContext);
-  if (typeof BroadcastChannel === 'function') {
-    recordState.channel = new BroadcastChannel(kDatabase);
-    recordState.channel.onmessage = onOtherTab;
-  }
-  addEventListener('focus', onOtherTab);
+  for (const f of contextFields()) on(f.id, 'input', onNextContext);
+  watchOtherTabs();
   return loadRecord(stored);
 }

@@ -1,5 +1,5 @@
 // Start-up: the module compiled and the stored record read while the page builds the window;
-// then the window takes input and the record is read.
+// then the window takes input and the record panel is put together in the browser's language.
 
 // The module is compiled while the page builds the window from the description it carries.
 async function start() {
@@ -11,7 +11,8 @@ async function start() {
   M = await module;
   await fitted;
   wireEvents();
-  const record = wireRecord(stored).catch((error) => setStatus(`The stored record could not be read: ${error}`));
+  const record = wireRecord(stored).catch((error) =>
+    setStatus(recordText('StorageNotRead', storageReason(error))));
   keyboardFocus(field(Number(description.window.activeControl.slice(4))));
   window.tgdelta = Object.freeze({ batch });
   document.documentElement.dataset.state = 'ready';

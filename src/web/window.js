@@ -225,6 +225,8 @@ function tabStops() {
 function onTabKey(event) {
   if (event.key !== 'Tab' || errorBoxOpen || event.ctrlKey || event.altKey || event.metaKey)
     return;
+  // The record panel and its row editor go round their own controls (record.js).
+  if (document.activeElement?.closest('#RecordWindow, #RowEditor')) return;
   event.preventDefault();
   const stops = tabStops();
   if (stops.length === 0) return;
