@@ -127,6 +127,7 @@ function showNotice(text) {
 // ---- Actions --------------------------------------------------------------------------------------
 
 function addToRecord() {
+  ensureRecord();
   closeResultMenu();
   const measurement = shownMeasurement();
   const add = () => recordCall('tg_record_add', measurement);
@@ -158,6 +159,7 @@ function addToRecord() {
 // The rows read from the module again: their number, the next context, whether a delete can
 // be undone; the rows themselves are fetched as the table shows them.
 function refreshRows() {
+  ensureRecord();
   recordState.rows.cache.clear();
   const state = recordCall('tg_record_rows', '0 0');
   recordState.rows.length = state.count;
@@ -260,6 +262,7 @@ function scrollToNewest() {
 }
 
 function openRecord() {
+  ensureRecord();
   closeResultMenu();
   const panel = document.getElementById('RecordWindow');
   if (!recordState.opened) {
@@ -441,6 +444,7 @@ function onNextContext() {
 // Ctrl+R adds the measurement shown, Ctrl+Shift+R opens the record: anywhere in the page.
 function onRecordKey(event) {
   if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+  ensureRecord();
   const r = event.code === 'KeyR' || event.key.toLowerCase() === 'r';
   if (r && !errorBoxOpen && !document.getElementById('RowEditor').open) {
     event.preventDefault();
@@ -611,12 +615,13 @@ function buildRecord() {
   document.getElementById('Form1Client').appendChild(notice);
 }
 
-function wireRecord(stored) {
+// The panel is drawn once: just after the window's first paint (its texts are the module's first
+// call into the record's code, which the browser compiles then), or at once when the record is
+// used sooner.
+function ensureRecord() {
+  if (recordWindow !== null) return;
   buildRecord();
-  document.addEventListener('keydown', onRecordKey);
   const on = (id, type, fn) => document.getElementById(id).addEventListener(type, fn);
-  on('RecordAddAction', 'click', addToRecord);
-  on('RecordOpenAction', 'click', openRecord);
   on('RecordTable', 'keydown', onTableKey);
   on('RecordTable', 'click', onTableClick);
   tableBox().addEventListener('scroll', onTableScroll);
@@ -642,6 +647,18 @@ function wireRecord(stored) {
   on('RowEditor', 'keydown', onPanelTab);
   on('RowEditor', 'close', onEditorClosed);
   for (const f of contextFields()) on(f.id, 'input', onNextContext);
+}
+
+function wireRecord(stored) {
+  document.addEventListener('keydown', onRecordKey);
+  document.addEventListener('contextmenu', ensureRecord, true); // the menu's record items
+  document.getElementById('RecordAddAction').addEventListener('click', addToRecord);
+  document.getElementById('RecordOpenAction').addEventListener('click', openRecord);
+  // After the frame that draws the window ready: when the browser is idle, where it says so.
+  const idle = window.requestIdleCallback
+    ? (fn) => requestIdleCallback(fn, { timeout: 200 })
+    : (fn) => setTimeout(fn, 0);
+  requestAnimationFrame(() => idle(ensureRecord));
   watchOtherTabs();
   return loadRecord(stored);
 }
