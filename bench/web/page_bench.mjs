@@ -1,6 +1,7 @@
 // Figures of the web page in headless Chromium (a benchmark, not a test):
 //   - the page file's size (target: at most 1 MB);
-//   - navigation to the first paint with the module ready, from disk (target: at most 300 ms);
+//   - navigation to the first paint with the module ready, from disk (target: at most 300 ms, and
+//     at most twice a blank page's first paint measured in the same run);
 //   - one keystroke to both result texts, as the page processes it (target: at most 1 ms).
 // usage: node bench/web/page_bench.mjs [build/web/tgdelta.html]
 import { statSync, writeFileSync, mkdtempSync } from 'node:fs';
@@ -72,6 +73,8 @@ console.log(`  module ready median ${ms(median(starts.map((s) => s.ready)))}, ` 
   `${ms(median(starts.map((s) => s.paint)))}, worst ${ms(max(starts.map((s) => s.painted)))}`);
 console.log(`  a blank page's first paint at the same times: median ${ms(median(blanks))}; ` +
   `the page's figure less the blank page's, median ${ms(median(starts.map((s, i) => s.painted - blanks[i])))}`);
+report("the page's first paint with the module ready against a blank page's, median of the runs",
+  `${median(starts.map((s, i) => s.painted / blanks[i])).toFixed(2)} x`, '2.00 x');
 
 // In the page: the time of each key press and release, from the first key-down listener to the
 // last key-up listener, into window.__keystrokeTimes.

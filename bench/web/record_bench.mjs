@@ -49,7 +49,7 @@ const profiles = [];
 function profile(viewport) {
   const folder = mkdtempSync(join(tmpdir(), 'tgdelta-record-bench-'));
   profiles.push(folder);
-  return browserWithProfile(folder, { viewport });
+  return browserWithProfile(folder, { viewport, locale: 'en-US' });
 }
 
 const server = await staticServer();

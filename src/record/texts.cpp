@@ -292,6 +292,11 @@ constexpr Entry kTexts[] = {
        "Паспорта {1} не прочитаны: {2}"),
   TEXT(PassportFieldNotNumber, "Not saved: the {1} “{2}” is not a number.",
        "Не сохранено: {1} «{2}» — не число."),
+  TEXT(StorageNotStored, "The browser did not store it: {1}", "Браузер не сохранил данные: {1}"),
+  TEXT(StorageNone, "the browser gives this page no storage here",
+       "браузер не даёт этой странице хранилища"),
+  TEXT(StorageAborted, "its transaction was aborted", "транзакция прервана"),
+  TEXT(StorageBlocked, "the storage is held by another tab", "хранилище занято другой вкладкой"),
 };
 // clang-format on
 

@@ -250,6 +250,11 @@ enum class Text {
   PassportsDamaged,
   PassportsNotRead,
   PassportFieldNotNumber,
+  // The web page's storage of the record (the browser's own): why a change was not stored.
+  StorageNotStored,
+  StorageNone,
+  StorageAborted,
+  StorageBlocked,
 
   kCount
 };

@@ -1,5 +1,5 @@
 // The measurement window Form1 of class TForm1 in the web page: the handlers of the window's
-// control events, over the page's controls. The page (page.js) builds the controls from the
+// control events, over the page's controls. The page (window.js) builds the controls from the
 // window's description and routes the browser's events here through the page API (api.cpp).
 #pragma once
 

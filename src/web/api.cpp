@@ -1,6 +1,6 @@
-// The page API: what page.js calls. Reading fields are numbered 1..4 (Edit1..Edit4); strings
-// cross as UTF-8 with their byte length; a returned string stays valid until the next call that
-// returns one.
+// The page API: what the page's scripts call. Reading fields are numbered 1..4 (Edit1..Edit4);
+// strings cross as UTF-8 with their byte length; a returned string stays valid until the next call
+// that returns one.
 #include <emscripten.h>
 
 #include <cstdint>

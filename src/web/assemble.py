@@ -4,8 +4,10 @@ the embedded fonts, the window's description, the WebAssembly module (its loader
 itself in base64), the
 page's script, and the program's icon as a PNG made from its XPM picture.
 
-usage: assemble.py TEMPLATE CSS FONTS_CSS DESCRIPTION_JSON MODULE_JS MODULE_WASM PAGE_JS ICON_XPM
-                   OUT_HTML
+usage: assemble.py TEMPLATE CSS FONTS_CSS DESCRIPTION_JSON MODULE_JS MODULE_WASM ICON_XPM OUT_HTML
+                   PAGE_JS...
+
+The page's scripts become one script, in the order given, sharing one scope.
 """
 import base64
 import re
@@ -52,7 +54,8 @@ def inline_script(code):
 
 
 def main():
-    template, css, fonts, description, module, wasm, page, icon, out = sys.argv[1:10]
+    template, css, fonts, description, module, wasm, icon, out = sys.argv[1:9]
+    page = "'use strict';\n(function () {\n%s})();\n" % "\n".join(read(p) for p in sys.argv[9:])
     with open(wasm, "rb") as f:
         wasm_base64 = base64.b64encode(f.read()).decode("ascii")
     icon_url = "data:image/png;base64," + base64.b64encode(xpm_to_png(read(icon))).decode("ascii")
@@ -63,7 +66,7 @@ def main():
         ("//@DESCRIPTION@", inline_script(read(description))),
         ("//@MODULE@", inline_script(read(module))),
         ("@WASM@", wasm_base64),
-        ("//@PAGE@", inline_script(read(page))),
+        ("//@PAGE@", inline_script(page)),
         ("@ICON@", icon_url),
     ):
         if placeholder not in html:

@@ -1,16 +1,20 @@
 // The page API of the measurement record: the record's core (src/record) runs in the module over
 // a journal held in memory; the page keeps that journal in the browser's storage, storing the
-// bytes each action appended before it shows the action as done. Fields cross joined by the unit
-// separator U+001F; the answers are JSON.
+// bytes each action appended before it shows the action as done. The record panel is drawn from
+// the record window's description (src/form/record_window.h) in the language the browser
+// prefers, and every text it shows comes from here. Fields cross joined by the unit separator
+// U+001F; the answers are JSON.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calc/phase.h"
+#include "form/record_window.h"
 #include "form/recording.h"
 #include "form/window_logic.h"
 #include "record/csv.h"
@@ -21,9 +25,13 @@
 
 namespace {
 
+namespace form = tgdelta::form;
 namespace record = tgdelta::record;
+namespace texts = tgdelta::texts;
 
 constexpr char kPath[] = "record.journal";
+// The journal as the operator knows it: the page's database in the browser's storage.
+constexpr char kShownName[] = "tgdelta-record";
 constexpr char kSeparator = '\x1f';
 
 record::Store& TheStore() {
@@ -64,17 +72,24 @@ void AppendArray(std::string& out, const std::vector<std::string>& items) {
   out += ']';
 }
 
-std::string DamageJson(const std::vector<record::Damage>& damage) {
-  std::vector<std::string> texts;
-  for (const record::Damage& d : damage)
-    texts.push_back(d.line == 0 ? d.reason
-                                : "line " + std::to_string(d.line) + " (" + d.reason + ")");
-  std::string out = "{\"damage\":";
-  AppendArray(out, texts);
-  out += ",\"refused\":";
-  AppendJson(out, TheStore().Refused());
+// What reading the journal found, as the status line says it ("" when all is well).
+std::string TakenJson(const std::vector<record::Damage>& damage) {
+  std::string status;
+  if (!TheStore().Refused().empty())
+    status = form::status::NotRead(kShownName, TheStore().Refused());
+  else if (!damage.empty())
+    status = form::status::Damaged(kShownName, damage);
+  std::string out = "{\"status\":";
+  AppendJson(out, status);
   out += '}';
   return out;
+}
+
+std::size_t Number(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text)
+    if (c >= '0' && c <= '9') n = n * 10 + static_cast<std::size_t>(c - '0');
+  return n;
 }
 
 // What an action did: its failure (empty on success) and the journal's bytes it appended, which
@@ -93,10 +108,6 @@ std::size_t JournalSize() {
   return record::file::MemoryFile(kPath).size();
 }
 
-bool Blank(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 record::Context ContextOf(const std::vector<std::string>& f, std::size_t at) {
   record::Context c;
   c.object = f[at];
@@ -108,11 +119,58 @@ record::Context ContextOf(const std::vector<std::string>& f, std::size_t at) {
   return c;
 }
 
+// A row's cells in the order the record window shows them, then its id.
 std::vector<std::string> RowTexts(const record::Row& r, std::size_t number) {
-  const auto cells = record::RowCells(r, static_cast<int>(number));
-  std::vector<std::string> texts(cells.begin(), cells.end());
+  std::vector<std::string> texts = form::RecordCells(r, static_cast<int>(number));
   texts.push_back(r.id);
   return texts;
+}
+
+// A text of the record panel: `kind` names a status or notice of the record window (lower
+// case), or else a text of texts.h by its name, filled in with `args`.
+std::string RecordText(std::string_view kind, const std::vector<std::string>& args) {
+  const auto arg = [&](std::size_t i) -> const std::string& {
+    static const std::string kNone;
+    return i < args.size() ? args[i] : kNone;
+  };
+  const auto number = [&](std::size_t i) { return Number(arg(i)); };
+  const std::vector<record::Row>& rows = TheStore().Rows();
+  namespace status = form::status;
+  namespace notice = form::notice;
+  const int n = static_cast<int>(number(0));
+  if (kind == "recorded")
+    return n >= 1 && static_cast<std::size_t>(n) <= rows.size()
+               ? status::Recorded(n, rows[static_cast<std::size_t>(n) - 1])
+               : std::string();
+  if (kind == "rowNotSaved") return status::RowNotSaved(n, arg(1));
+  if (kind == "rowChangeNotSaved") return status::RowChangeNotSaved(n, arg(1));
+  if (kind == "rowChangeSaved") return status::RowChangeSaved(n);
+  if (kind == "deletionNotSaved") return status::DeletionNotSaved(number(0), arg(1));
+  if (kind == "undoNotSaved") return status::UndoNotSaved(arg(0));
+  if (kind == "deleted") return status::Deleted(number(0));
+  if (kind == "back") return status::Back(number(0));
+  if (kind == "exported") return status::Exported(number(0), arg(1));
+  if (kind == "exportFileName") return form::ExportFileName(arg(0));
+  if (kind == "noticeRecorded") return notice::Recorded(n);
+  if (kind == "noticeNotSaved") return notice::NotSaved(n);
+  if (kind == "rows") return texts::Rows(number(0));
+  if (kind == "withoutMnemonic") return texts::WithoutMnemonic(arg(0));
+  if (kind == "mnemonicOf") return texts::MnemonicOf(arg(0));
+  for (std::size_t i = 0; i < static_cast<std::size_t>(texts::Text::kCount); ++i) {
+    const auto text = static_cast<texts::Text>(i);
+    if (texts::NameOf(text) != kind) continue;
+    switch (args.size()) {
+      case 0:
+        return std::string(texts::Get(text));
+      case 1:
+        return texts::Format(text, {args[0]});
+      case 2:
+        return texts::Format(text, {args[0], args[1]});
+      default:
+        return texts::Format(text, {args[0], args[1], args[2]});
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -138,7 +196,7 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_take(const char* text, int length, in
   } else {
     damage = TheStore().Refresh();
   }
-  return Return(DamageJson(damage), outLength);
+  return Return(TakenJson(damage), outLength);
 }
 
 // The number of rows shown and `count` of them from the one numbered `from` (0: the first) on
@@ -182,16 +240,11 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_add(const char* text, int length, int
   m.readings = {f[3], f[4], m.twoPhase ? f[5] : std::string(), m.twoPhase ? f[6] : std::string()};
   m.tg = f[7];
   m.cx = f[8];
-  std::string refused;
-  if (Blank(m.tg) || Blank(m.cx))
-    refused = "Nothing recorded: the results are blank.";
-  else if (!tgdelta::form::ResultsOfTheReadings(m))
-    refused =
-        "Nothing recorded: the results shown are not those of the readings in the fields (a key "
-        "pressed in a field computes them).";
-  if (!refused.empty()) {
+  if (const std::optional<form::Refusal> why = form::RefusalOf(m)) {
     std::string out = "{\"refused\":";
-    AppendJson(out, refused);
+    AppendJson(out, form::status::Refused(*why));
+    out += ",\"notice\":";
+    AppendJson(out, form::notice::Refused(*why));
     out += '}';
     return Return(std::move(out), outLength);
   }
@@ -200,9 +253,11 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_add(const char* text, int length, int
 }
 
 // The context the next rows take: object, connection, voltage, temperature, humidity, note.
-EMSCRIPTEN_KEEPALIVE void tg_record_set_next(const char* text, int length) {
+// Answers which of them must be numbers and are not, as the status line says it ("" when none).
+EMSCRIPTEN_KEEPALIVE const char* tg_record_set_next(const char* text, int length, int* outLength) {
   const std::vector<std::string> f = Fields(text, length);
   if (f.size() == 6) TheStore().SetNextContext(ContextOf(f, 0));
+  return Return(form::status::NextNotNumber(TheStore().NextContext()), outLength);
 }
 
 // Edits a row: its id, the six context texts, then Cref, k, the k table and the limit.
@@ -215,16 +270,14 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_edit(const char* text, int length, in
   a.k = f[8];
   a.kTable = f[9];
   a.limit = f[10];
-  const std::pair<const char*, const std::string*> numbers[] = {
-      {"test voltage", &context.voltage}, {"temperature", &context.temperature},
-      {"humidity", &context.humidity},    {"reference capacitance Cref", &a.cref},
-      {"correction factor k", &a.k},      {"tg δ limit", &a.limit}};
-  for (const auto& [name, value] : numbers) {
-    if (!record::IsOptionalNumber(*value))
-      return Return(
-          Outcome(std::string("Not changed: the ") + name + " \"" + *value + "\" is not a number.",
-                  JournalSize()),
-          outLength);
+  record::Row edited;
+  edited.context = context;
+  edited.assessment = a;
+  for (const form::RecordField& field : form::RowEditorFields()) {
+    const std::string& value = form::FieldText(edited, field.id);
+    if (field.number && !record::IsOptionalNumber(value))
+      return Return(Outcome(form::status::EditNotNumber(field.id, value), JournalSize()),
+                    outLength);
   }
   const std::size_t before = JournalSize();
   return Return(Outcome(TheStore().Edit(f[0], context, a), before), outLength);
@@ -241,8 +294,26 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_undo(int* outLength) {
   return Return(Outcome(TheStore().UndoDelete(), before), outLength);
 }
 
+// The language of the browser's first preferred language (the languages given in order), taken
+// as the program's language; the record window's description in it, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_window(const char* text, int length, int* outLength) {
+  const std::vector<std::string> preferred =
+      length > 0 ? Fields(text, length) : std::vector<std::string>();
+  const std::vector<std::string_view> languages(preferred.begin(), preferred.end());
+  texts::SetCurrent(texts::FromPreferred(languages));
+  return Return(form::RecordWindowJson(), outLength);
+}
+
+// A status, notice or other text of the record panel: its kind, then its arguments.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_text(const char* text, int length, int* outLength) {
+  std::vector<std::string> f = Fields(text, length);
+  const std::string kind = std::move(f.front());
+  f.erase(f.begin());
+  return Return(RecordText(kind, f), outLength);
+}
+
 // The CSV export of the rows of the ids given (all rows when none), numbered as the page numbers
-// them; `comma`: the decimal comma dialect.
+// them, headed in the program's language; `comma`: the decimal comma dialect.
 EMSCRIPTEN_KEEPALIVE const char* tg_record_csv(const char* text, int length, int comma,
                                                int* outLength) {
   const std::vector<record::Row>& rows = TheStore().Rows();

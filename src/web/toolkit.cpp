@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-// The page's toolkit object is Module.toolkit (page.js). Strings from the page arrive in memory
+// The page's toolkit object is Module.toolkit (window.js). Strings from the page arrive in memory
 // the page allocated with malloc; the caller frees it.
 // clang-format off
 EM_JS(char*, tg_js_text, (int field, int* length), {

@@ -1,5 +1,5 @@
 // The page's controls as the handlers see them. The controls themselves are elements of the page
-// (built by page.js from the window's description); these calls reach them through the page's
+// (built by window.js from the window's description); these calls reach them through the page's
 // toolkit object. Texts cross as UTF-8 with their byte length; positions in a field's text are
 // counted in bytes of its UTF-8 text, as the keyboard rules count them.
 #pragma once

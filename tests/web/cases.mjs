@@ -12,6 +12,20 @@ async function enterReadingsAndComeBack(w) {
   assert.deepEqual(await w.selection('Edit2'), [0, 5]);
 }
 
+// The rows of the record panel (run in the page), each as the texts of its cells in the
+// export's column order: the panel shows the columns in an order of its own, and each heading
+// names the export column it shows.
+export function recordRows() {
+  const order = [...document.querySelectorAll('#RecordTable thead th')].map((th) => Number(th.dataset.column));
+  return [...document.querySelectorAll('#RecordTable tbody tr[data-index]')].map((tr) => {
+    const cells = [];
+    [...tr.cells].forEach((td, i) => {
+      cells[order[i]] = td.textContent;
+    });
+    return cells;
+  });
+}
+
 export const ENGINE_CASES = [
   [
     "road of one keystroke: '0.012' and '100', then one more '0'",
@@ -224,11 +238,178 @@ export const ENGINE_CASES = [
       const count = Number(status.split(' ')[1]);
       await w.reload();
       await w.press('Control+Shift+R');
-      const rows = await w.evaluate(() =>
-        [...document.querySelectorAll('#RecordTable tbody tr[data-index]')].map((tr) => [...tr.cells].map((td) => td.textContent)),
-      );
+      const rows = await w.evaluate(recordRows);
       assert.equal(rows.length, count);
       assert.deepEqual(rows[count - 1].slice(11, 17), ['0.012', '1000', '', '', '1.20', '161.4']);
     },
   ],
 ];
+
+// The record panel, the result boxes' menu and the notice in the language the browser prefers:
+// what each engine shows in Russian and in English.
+export const LANGUAGES = [
+  ['ru-RU', {
+    lang: 'ru',
+    menu: ['Записать в журналCtrl+R', 'Открыть журнал...Ctrl+Shift+R'],
+    refused: 'Не записано: результаты пусты',
+    notice: /^Записано: строка (\d+)$/,
+    recorded: /^Строка (\d+) записана: tg δ 1\.20 %, Cx 161\.4 пФ\.$/,
+    title: 'Журнал измерений',
+    legend: 'Следующая строка получит',
+    labels: ['Объект:', 'Точка:', 'Напряжение, кВ:', 'Температура, °C:', 'Влажность, %:', 'Примечание:'],
+    buttons: ['Изменить...', 'Удалить', 'Отменить удаление', 'Экспорт...', 'Экспорт выбранных...', 'Закрыть'],
+    headings: ['№', 'Дата и время', 'Объект', 'Точка измерения', 'Напряжение кВ', 'tg δ %', 'Cx пФ',
+      'Заключение (расчёт)'],
+  }],
+  ['en-US', {
+    lang: 'en',
+    menu: ['Add to recordCtrl+R', 'Open record...Ctrl+Shift+R'],
+    refused: 'Not recorded: the results are blank',
+    notice: /^Recorded: row (\d+)$/,
+    recorded: /^Row (\d+) recorded: tg δ 1\.20 %, Cx 161\.4 pF\.$/,
+    title: 'Measurement record',
+    legend: 'The next row takes',
+    labels: ['Object:', 'Connection:', 'Voltage, kV:', 'Temperature, °C:', 'Humidity, %:', 'Note:'],
+    buttons: ['Edit...', 'Delete', 'Undo delete', 'Export...', 'Export selected...', 'Close'],
+    headings: ['No.', 'Date and time', 'Object', 'Connection', 'Test voltage kV', 'tg δ %', 'Cx pF',
+      'Verdict (derived)'],
+  }],
+];
+
+// The panel's controls in the order Tab visits them with one row recorded and none selected
+// (Delete, Undo delete and Export selected are disabled then).
+const PANEL_TAB_ORDER = ['EditButton', 'ExportButton', 'CsvDialect', 'CloseButton', 'ObjectEdit',
+  'ConnectionEdit', 'VoltageEdit', 'TemperatureEdit', 'HumidityEdit', 'NoteEdit', 'RecordTable'];
+
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+async function until(what, probe) {
+  for (let waited = 0; ; waited += 20) {
+    const value = await probe();
+    if (value) return value;
+    if (waited > 5000) assert.fail(`${what}: not within 5 s`);
+    await pause(20);
+  }
+}
+
+// The notice as the page shows it (run in the page): its text, whether it is drawn, the live
+// region's text, and the controls of the measurement window it covers.
+function noticeShown() {
+  const notice = document.getElementById('RecordNotice');
+  const n = notice.getBoundingClientRect();
+  const client = document.getElementById('Form1Client').getBoundingClientRect();
+  const covered = [...document.querySelectorAll('#Form1Client .control')]
+    .filter((c) => c.getClientRects().length > 0)
+    .filter((c) => {
+      const b = c.getBoundingClientRect();
+      return b.left < n.right && n.left < b.right && b.top < n.bottom && n.top < b.bottom;
+    })
+    .map((c) => c.id);
+  const inside = n.left >= client.left && n.right <= client.right && n.top >= client.top && n.bottom <= client.bottom;
+  return {
+    text: notice.textContent,
+    drawn: notice.getClientRects().length > 0,
+    live: document.getElementById('Announcer').textContent,
+    covered,
+    inside,
+  };
+}
+
+// The panel as the page shows it (run in the page).
+function panelShown() {
+  const box = document.querySelector('#RecordWindow .table-box').getBoundingClientRect();
+  const visibleRight = box.left + document.querySelector('#RecordWindow .table-box').clientWidth;
+  const heads = [...document.querySelectorAll('#RecordTable thead th')];
+  return {
+    lang: RecordWindow.lang,
+    title: RecordCaption.textContent,
+    legend: document.querySelector('#NextContext legend').textContent,
+    labels: [...document.querySelectorAll('#NextContext label')].map((l) => l.textContent.trim()),
+    buttons: [...document.querySelectorAll('#RecordButtons button')].map((b) => b.textContent),
+    headings: heads.map((th) => th.textContent),
+    // The first eight columns lie wholly within the rows' visible width.
+    hidden: heads.slice(0, 8).filter((th) => {
+      const r = th.getBoundingClientRect();
+      return r.left < box.left || r.right > visibleRight + 0.5;
+    }).map((th) => th.textContent),
+    status: StatusLine.textContent,
+  };
+}
+
+// In `w` opened in the browser's language: the menu items, the notice after Ctrl+R refused and
+// kept (in the live region, for about two seconds, the focus left in the field), the panel's
+// texts, its first eight columns in view, Tab going round its controls, a row added from the
+// panel without moving the focus, and the measurement window's own Tab order after it.
+export function languageCase(expected) {
+  return async (w) => {
+    await until('the stored record read', () => w.evaluate(() => document.documentElement.dataset.record === 'ready'));
+    assert.deepEqual(await w.evaluate(() => [...ResultMenu.querySelectorAll('button')].map((b) => b.textContent)),
+      ['Copy', ...expected.menu]);
+    assert.equal(await w.evaluate(() => RecordAddAction.lang), expected.lang);
+
+    await w.press('Control+r');
+    let shown = await until('the refusal noticed', async () => {
+      const s = await w.evaluate(noticeShown);
+      return s.drawn && s.text === expected.refused && s;
+    });
+    assert.equal(shown.live, expected.refused);
+    assert.equal(await w.focused(), 'Edit2');
+
+    await w.type('0.012\n1000\n');
+    await w.press('Control+r');
+    shown = await until('the row noticed', async () => {
+      const s = await w.evaluate(noticeShown);
+      return s.drawn && expected.notice.test(s.text) && s;
+    });
+    const number = expected.notice.exec(shown.text)[1];
+    assert.equal(shown.live, shown.text);
+    assert.deepEqual(shown.covered, []);
+    assert.equal(shown.inside, true, 'the notice lies in the client area');
+    assert.equal(await w.focused(), 'Edit2');
+    assert.deepEqual(await w.selection('Edit2'), [0, 5]);
+    await pause(1300);
+    assert.equal((await w.evaluate(noticeShown)).drawn, true, 'the notice is still there after 1.3 s');
+    await until('the notice gone', async () => !(await w.evaluate(noticeShown)).drawn);
+
+    await w.press('Control+Shift+R');
+    const panel = await w.evaluate(panelShown);
+    assert.equal(panel.lang, expected.lang);
+    assert.equal(panel.title, expected.title);
+    assert.equal(panel.legend, expected.legend);
+    assert.deepEqual(panel.labels, expected.labels);
+    assert.deepEqual(panel.buttons, expected.buttons);
+    assert.deepEqual(panel.headings.slice(0, 8), expected.headings);
+    assert.deepEqual(panel.hidden, []);
+    assert.equal(expected.recorded.exec(panel.status)?.[1], number);
+
+    assert.equal(await w.focused(), 'RecordTable');
+    const visited = [];
+    for (let i = 0; i < PANEL_TAB_ORDER.length; ++i) {
+      await w.press('Tab');
+      visited.push(await w.focused());
+    }
+    assert.deepEqual(visited, PANEL_TAB_ORDER);
+    const back = [];
+    for (let i = 0; i < PANEL_TAB_ORDER.length; ++i) {
+      await w.press('Shift+Tab');
+      back.push(await w.focused());
+    }
+    assert.deepEqual(back, [...PANEL_TAB_ORDER].reverse().slice(1).concat('RecordTable'));
+
+    // A row added while the focus is in a field of the panel leaves it there.
+    await w.press('Shift+Tab');
+    assert.equal(await w.focused(), 'NoteEdit');
+    await w.press('Control+r');
+    await until('the second row recorded', async () => {
+      const m = expected.recorded.exec(await w.evaluate(() => StatusLine.textContent));
+      return m !== null && Number(m[1]) === Number(number) + 1;
+    });
+    assert.equal(await w.focused(), 'NoteEdit');
+    assert.equal((await w.evaluate(noticeShown)).drawn, false, 'no notice while the panel is shown');
+
+    await w.press('Escape');
+    assert.equal(await w.focused(), 'Edit2');
+    await w.press('Tab');
+    assert.equal(await w.focused(), 'Edit4');
+  };
+}

@@ -90,12 +90,13 @@ export function pointIn(r, dx, dy) {
 // browser is closed, and `run` reports why).
 export class Window {
   // `device`: the screen emulated (Playwright's context options: viewport, deviceScaleFactor,
-  // isMobile, hasTouch); a desktop's 640 x 480 otherwise.
+  // isMobile, hasTouch, locale); a desktop's 640 x 480 in English (en-US) otherwise.
   static async open({ url = pathToFileURL(PAGE).href, device = {} } = {}) {
     const w = new Window();
     w.context = await (await browser()).newContext({
       viewport: { width: 640, height: 480 },
       deviceScaleFactor: 1,
+      locale: 'en-US',
       ...device,
     });
     await w.context.grantPermissions(['clipboard-read', 'clipboard-write']);

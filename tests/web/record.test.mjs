@@ -9,17 +9,15 @@ import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { CALC, closeBrowser, staticServer, Window } from './fixture.mjs';
+import { LANGUAGES, languageCase, recordRows } from './cases.mjs';
 
 after(closeBrowser);
 
 const T = { timeout: 120000 };
 
-// The rows of the record panel, each as the texts of its cells.
+// The rows of the record panel, each as the texts of its cells in the export's column order.
 function tableRows(w) {
-  return w.evaluate(() =>
-    [...document.querySelectorAll('#RecordTable tbody tr[data-index]')].map((tr) =>
-      [...tr.cells].map((td) => td.textContent)),
-  );
+  return w.evaluate(recordRows);
 }
 
 async function waitForStatus(w, pattern) {
@@ -59,7 +57,7 @@ test('rows added by key and by menu, edited, deleted and undone, reloaded and ex
       await w.page.click('#ConnectionEdit');
       await w.page.keyboard.type('CHL');
 
-      await w.click('Edit2');
+      await w.page.click('#Edit2'); // scrolled into view: the panel below made the page taller
       await w.type('0.02\n500\n');
       const shown = await w.results();
       await w.page.click('#StaticText1', { button: 'right' });
@@ -76,30 +74,30 @@ test('rows added by key and by menu, edited, deleted and undone, reloaded and ex
       await w.press('F2');
       assert.equal(await w.visible('RowEditor'), true);
       await w.page.keyboard.type('Ввод 110 кВ');
-      for (const [name, text] of [['cref', '160'], ['k', '1.1'], ['kTable', 'Таблица А'], ['limit', '1']]) {
+      for (const [name, text] of [['CrefEdit', '160'], ['KEdit', '1.1'], ['KTableEdit', 'Таблица А'], ['LimitEdit', '1']]) {
         await w.page.focus(`#RowEditor [name=${name}]`);
         await w.page.keyboard.type(text);
       }
       await w.press('Enter');
-      await waitForStatus(w, /The change is saved/);
+      await waitForStatus(w, /^The change of row 1 is saved\.$/);
       rows = await tableRows(w);
       assert.deepEqual([rows[0][2], rows[0][17], rows[0][18], rows[0][21], rows[0][23]],
         ['Ввод 110 кВ', '160', '0.88', '1.32', 'over the limit']);
 
       // A figure that is not a number changes nothing.
       await w.press('F2');
-      await w.page.focus('#RowEditor [name=k]');
+      await w.page.focus('#RowEditor [name=KEdit]');
       await w.page.keyboard.type('x');
       await w.press('Enter');
-      await waitForStatus(w, /Not changed: the correction factor k "1.1x" is not a number/);
+      await waitForStatus(w, /^Not changed: the correction factor k “1.1x” is not a number\.$/);
 
       // Row 2 deleted with Delete, brought back with Ctrl+Z.
       await w.page.click('#RecordTable tbody tr[data-index="1"] td:nth-child(3)');
       await w.press('Delete');
-      await waitForStatus(w, /^1 row deleted/);
+      await waitForStatus(w, /^Deleted: 1 row \(Ctrl\+Z brings back\)\.$/);
       assert.equal((await tableRows(w)).length, 1);
       await w.press('Control+z');
-      await waitForStatus(w, /deleted rows are back/);
+      await waitForStatus(w, /^Back in the record: 1 row\.$/);
       const before = await tableRows(w);
       assert.equal(before.length, 2);
 
@@ -114,7 +112,7 @@ test('rows added by key and by menu, edited, deleted and undone, reloaded and ex
       await other.keyboard.press('Control+r');
       await other.waitForFunction(() => /^Row 3 recorded/.test(StatusLine.textContent));
       await other.close();
-      await w.click('Edit2');
+      await w.page.click('#Edit2');
       await w.press('Control+r');
       await waitForStatus(w, /^Row 4 recorded/);
 
@@ -144,7 +142,7 @@ test('rows added by key and by menu, edited, deleted and undone, reloaded and ex
 // marked not saved, the error box and the status line say why, and the export still holds it.
 const FAILURES = [
   ['no storage', () => Object.defineProperty(window, 'indexedDB', { value: undefined }),
-    /^Row 1 is not saved: the browser did not store it \(Error: this browser gives the page no storage here\)/],
+    /^Row 1 is not saved: This browser keeps nothing for this page: the browser gives this page no storage here\. It stays in this window and can be exported\.$/],
   ['a failed store', () => {
     const put = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = function (...args) {
@@ -152,7 +150,7 @@ const FAILURES = [
       this.transaction.abort();
       return request;
     };
-  }, /^Row 1 is not saved: the browser did not store it \(its transaction was aborted\)/],
+  }, /^Row 1 is not saved: The browser did not store it: its transaction was aborted\. It stays in this window and can be exported\.$/],
 ];
 
 for (const [name, breakStorage, message] of FAILURES) {
@@ -188,3 +186,47 @@ for (const [locale, dialect] of [['de-DE', 'comma'], ['en-US', 'point']]) {
     }, { device: { locale } });
   });
 }
+
+// The record in the browser's language (as Firefox and WebKit run it too), in a view wide enough
+// for the record window's default size.
+for (const [locale, expected] of LANGUAGES) {
+  test(`the record panel, its menu items and the notice in ${locale}`, T, () =>
+    Window.run(languageCase(expected), { device: { locale, viewport: { width: 1024, height: 768 } } }));
+}
+
+// A Russian browser: the result boxes' menu opened with the mouse, a row deleted from its
+// button, which keeps the focus, as does a row added then; the CSV downloaded in Russian, with a
+// decimal comma, audited by the native tgdelta-calc.
+test('a Russian page exports its record in Russian, and the audit reads it', T, () =>
+  Window.run(async (w) => {
+    await w.page.waitForSelector('html[data-record=ready]');
+    await w.type('0.012\n1000\n');
+    await w.page.click('#StaticText2', { button: 'right' });
+    assert.equal(await w.page.isVisible('#RecordAddAction'), true);
+    assert.equal(await w.page.textContent('#RecordAddAction'), 'Записать в журналCtrl+R');
+    await w.page.click('#RecordAddAction');
+    await w.page.waitForSelector('#RecordNotice:not([hidden])');
+    assert.equal(await w.focused(), 'Edit2');
+    await w.press('Control+r');
+    await waitForStatus(w, /^Строка 2 записана/);
+    await w.press('Control+Shift+R');
+    await w.page.click('#RecordTable tbody tr[data-index="0"] td:nth-child(3)');
+    await w.page.click('#DeleteButton');
+    await waitForStatus(w, /^Удалено: 1 строка \(Ctrl\+Z возвращает\)\.$/);
+    assert.equal(await w.focused(), 'DeleteButton');
+    await w.press('Control+r');
+    await waitForStatus(w, /^Строка 2 записана: tg δ 1\.20 %, Cx 161\.4 пФ\.$/);
+    assert.equal(await w.focused(), 'DeleteButton');
+    assert.equal(await w.evaluate(() => CsvDialect.value), 'comma');
+    const [download] = await Promise.all([w.page.waitForEvent('download'), w.page.click('#ExportButton')]);
+    assert.match(download.suggestedFilename(), /^tgdelta-record-\d{4}-\d\d-\d\d\.csv$/);
+    await waitForStatus(w, new RegExp(`^Экспортировано в ${download.suggestedFilename()}: 2 строки\\.$`));
+    const file = join(mkdtempSync(join(tmpdir(), 'tgdelta-record-')), download.suggestedFilename());
+    await download.saveAs(file);
+    const lines = readFileSync(file, 'utf8').replace(/^\ufeff/, '').trim().split(/\r?\n/);
+    assert.equal(lines.length, 3);
+    assert.match(lines[0], /^№;Дата и время;Объект;Точка измерения;Напряжение кВ;/);
+    assert.match(lines[1], /;одна фаза;50,7;3183;0,012;1000;;;1,20;161,4;/);
+    if (CALC !== '') assert.match(audit(file), /^2 rows checked, all agree/);
+  }, { device: { locale: 'ru-RU' } }),
+);

@@ -9,7 +9,7 @@ import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { ENGINE_CASES } from './cases.mjs';
+import { ENGINE_CASES, LANGUAGES, languageCase } from './cases.mjs';
 import { PAGE, boxOfControl, pointIn } from './fixture.mjs';
 
 const FIREFOX = process.env.TGDELTA_FIREFOX || '/usr/bin/firefox-esr';
@@ -202,19 +202,27 @@ class RemoteWindow {
 
 // ---- Firefox ESR --------------------------------------------------------------------------------
 
+// `language`: the languages the browser prefers ("ru-RU"), as the page reads them from
+// `navigator.languages`; `view`: the size of its view.
+const DEFAULT_LAUNCH = { language: 'en-US', view: { width: 640, height: 480 } };
+
 export class FirefoxWindow extends RemoteWindow {
-  static async launch() {
+  static async launch({ language, view } = DEFAULT_LAUNCH) {
     const { default: puppeteer } = await import('puppeteer-core');
     const browser = await puppeteer.launch({
       browser: 'firefox',
       executablePath: FIREFOX,
       headless: true,
-      extraPrefsFirefox: { 'network.proxy.type': 0, 'browser.safebrowsing.malware.enabled': false },
+      extraPrefsFirefox: {
+        'network.proxy.type': 0,
+        'browser.safebrowsing.malware.enabled': false,
+        'intl.accept_languages': language,
+      },
     });
     const w = new FirefoxWindow();
     w.browser = browser;
     w.page = await browser.newPage();
-    await w.page.setViewport({ width: 640, height: 480 });
+    await w.page.setViewport(view);
     return w;
   }
 
@@ -262,10 +270,12 @@ function freePort() {
 export class WebKitWindow extends RemoteWindow {
   // WebKitWebDriver on a loopback port of its own, starting WebKitGTK's MiniBrowser in
   // automation mode on the X display of the test (xvfb-run in CI).
-  static async launch() {
+  static async launch({ language, view } = DEFAULT_LAUNCH) {
     const { Builder, Key, Origin } = await import('selenium-webdriver');
     const port = await freePort();
-    const env = { ...process.env };
+    // WebKitGTK takes the languages the user prefers from the environment, as GLib reads them.
+    const locale = language.replace('-', '_');
+    const env = { ...process.env, LANGUAGE: locale, LC_ALL: '', LC_MESSAGES: '', LANG: `${locale}.UTF-8` };
     // As root (CI) the web process's bubblewrap sandbox cannot start.
     if (process.getuid() === 0) env.WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS = '1';
     const server = spawn(WEBKIT_DRIVER, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
@@ -291,7 +301,7 @@ export class WebKitWindow extends RemoteWindow {
           'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
         })
         .build();
-      await w.driver.manage().window().setRect({ width: 640, height: 480 });
+      await w.driver.manage().window().setRect(view);
     } catch (e) {
       server.kill();
       throw e;
@@ -360,7 +370,7 @@ export class WebKitWindow extends RemoteWindow {
 }
 
 // The shared cases as the tests of one file, in one browser of the engine `Kind` launched for
-// them all, the page opened afresh for each.
+// them all, the page opened afresh for each; then the record in each language.
 export function engineTests(Kind) {
   let w = null;
   before(async () => {
@@ -369,4 +379,16 @@ export function engineTests(Kind) {
   });
   after(() => w?.close());
   for (const [name, body] of ENGINE_CASES) test(name, { timeout: 60000 }, () => w.run(body));
+  // The record in each language, in a browser of its own launched in that language, its view
+  // wide enough for the record window's default size.
+  for (const [language, expected] of LANGUAGES) {
+    test(`the record panel, its menu items and the notice in ${language}`, { timeout: 60000 }, async () => {
+      const other = await Kind.launch({ language, view: { width: 1024, height: 768 } });
+      try {
+        await other.run(languageCase(expected));
+      } finally {
+        await other.close();
+      }
+    });
+  }
 }
