@@ -70,6 +70,18 @@ class RecordTable : public QTableView {
   bool Editing() const { return state() == QAbstractItemView::EditingState; }
   // The width the texts of a column need in the rows measured.
   int ContentWidth(int column) const { return sizeHintForColumn(column); }
+
+ protected:
+  // The row made current while the table has no keyboard focus (a row added from the
+  // measurement window) is not told to a screen reader as focused, as QTableView would: the
+  // reader would leave the field being typed in for a table not even shown.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+    if (hasFocus()) {
+      QTableView::currentChanged(current, previous);
+    } else {
+      QAbstractItemView::currentChanged(current, previous);
+    }
+  }
 };
 
 class RecordWindow : public QWidget {
