@@ -657,6 +657,10 @@ class RecordTest : public QObject {
     const form::notice::Place& p = form::notice::kPlace;
     QCOMPARE(notice->parentWidget(), F().ClientArea());
     QCOMPARE(notice->geometry(), QRect(p.left, p.top, p.width, p.height));
+    // The longest notices fit their place whole.
+    for (const std::string& text :
+         {form::notice::Refused(form::Refusal::NotTheReadings), form::notice::NotSaved(99999)})
+      QVERIFY2(notice->fontMetrics().horizontalAdvance(Q(text)) <= p.width, text.c_str());
     for (QWidget* c : F().ClientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (c != notice && !c->isHidden())
         QVERIFY2(!c->geometry().intersects(notice->geometry()), qPrintable(c->objectName()));
