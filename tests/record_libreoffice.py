@@ -5,9 +5,12 @@ would: the decimal-point file in an English (en-US) locale, the decimal-comma fi
 quotes, separators, a text that looks like a formula) exactly as exported.
 
     record_libreoffice.py FIXTURE WORK
+    record_libreoffice.py --window EXPORTS WORK
 
-FIXTURE writes the exports (tests/record_fixture.cpp); WORK is a scratch folder. Exits 77 (a
-skip) when soffice is not installed.
+FIXTURE writes the exports (tests/record_fixture.cpp); WORK is a scratch folder. With --window,
+the exports of the Russian record window (point.csv and comma.csv in EXPORTS, which
+tests/ui_record_test.cpp keeps) are opened the same way, and their Russian heading row must come
+out intact. Exits 77 (a skip) when soffice is not installed.
 """
 import csv
 import io
@@ -24,7 +27,11 @@ NS = {
 }
 FIGURES = {"No.", "Test voltage kV", "Temperature °C", "Humidity %", "Co pF", "R4 Ω", "C4 0° µF",
            "R3 0° Ω", "C4 180° µF", "R3 180° Ω", "tg δ %", "Cx pF", "Cref pF", "ΔC % (derived)", "k",
-           "tg δ at 20 °C % (derived)", "tg δ limit %"}
+           "tg δ at 20 °C % (derived)", "tg δ limit %",
+           # The Russian heading row.
+           "№", "Напряжение кВ", "Температура °C", "Влажность %", "Co пФ", "R4 Ом", "C4 0° мкФ",
+           "R3 0° Ом", "C4 180° мкФ", "R3 180° Ом", "tg δ %", "Cx пФ", "Cref пФ", "ΔC % (расчёт)",
+           "tg δ при 20 °C % (расчёт)", "Норма tg δ %"}
 ENGLISH, RUSSIAN = 1033, 1049
 
 
@@ -55,6 +62,9 @@ def mismatches(sheet, exported):
     """What in the spreadsheet differs from the exported cells."""
     header = exported[0]
     found = []
+    heading = [shown for _, _, shown in sheet[0][:len(header)]]
+    if heading != header:
+        found.append("the heading row: %r" % heading)
     for r, row in enumerate(exported[1:], start=1):
         for c, text in enumerate(row):
             if text == "":
@@ -73,21 +83,29 @@ def mismatches(sheet, exported):
 
 
 def main():
-    fixture, work = sys.argv[1], sys.argv[2]
+    window = sys.argv[1] == "--window"
+    source_of, work = sys.argv[2 if window else 1], sys.argv[3 if window else 2]
     soffice = shutil.which("soffice")
     if soffice is None:
         print("soffice is not installed (Debian: libreoffice-calc-nogui): not checked")
         return 77
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    subprocess.run(fixture.split(";") + [work], check=True)
+    if window:
+        files = (("point.csv", ",", ENGLISH, RUSSIAN), ("comma.csv", ";", RUSSIAN, ENGLISH))
+    else:
+        subprocess.run(source_of.split(";") + [work], check=True)
+        source_of = work
+        files = (("good-point.csv", ",", ENGLISH, RUSSIAN), ("good-comma.csv", ";", RUSSIAN, ENGLISH))
     failed = False
-    for name, separator, language, other in (("good-point.csv", ",", ENGLISH, RUSSIAN),
-                                             ("good-comma.csv", ";", RUSSIAN, ENGLISH)):
-        source = os.path.join(work, name)
+    for name, separator, language, other in files:
+        source = os.path.join(source_of, name)
         with open(source, encoding="utf-8-sig", newline="") as f:
             exported = list(csv.reader(io.StringIO(f.read()), delimiter=separator))
-        assert len(exported) > 3 and any("Трансформатор" in cell for cell in exported[1]), exported
+        if window:  # the window's rows under its Russian heading row
+            assert len(exported) > 2 and exported[0][:3] == ["№", "Дата и время", "Объект"], exported
+        else:
+            assert len(exported) > 3 and any("Трансформатор" in cell for cell in exported[1]), exported
         found = mismatches(convert(soffice, work, source, separator, language), exported)
         for line in found:
             print("%s in locale %d: %s" % (name, language, line))

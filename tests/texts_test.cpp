@@ -4,15 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <set>
 #include <string>
 
+#include "latin_words.h"
 #include "record/csv.h"
 #include "record_testing.h"
 
 namespace tgdelta::texts {
 namespace {
+
+using wording::LatinWords;
 
 // The {n} marks of a text.
 std::multiset<std::string> Placeholders(std::string_view text) {
@@ -20,27 +22,6 @@ std::multiset<std::string> Placeholders(std::string_view text) {
   for (std::size_t i = 0; i + 2 < text.size(); ++i)
     if (text[i] == '{' && text[i + 2] == '}') marks.insert(std::string(text.substr(i, 3)));
   return marks;
-}
-
-// The words of Latin letters in a text, two letters or more, less the notation that stays Latin
-// in Russian too (tg δ, Cx, R3, CSV...).
-std::vector<std::string> LatinWords(std::string_view text) {
-  static const std::set<std::string> kNotation = {"tg",  "Cx",  "Co",     "Cref",
-                                                  "CSV", "UTC", "tgdelta"};
-  std::vector<std::string> words;
-  std::string word;
-  const auto flush = [&] {
-    if (word.size() >= 2 && kNotation.count(word) == 0) words.push_back(word);
-    word.clear();
-  };
-  for (const char c : text) {
-    if (std::isalpha(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80)
-      word += c;
-    else
-      flush();
-  }
-  flush();
-  return words;
 }
 
 TEST(Texts, EveryTextIsInBothLanguagesWithTheSamePlaceholders) {

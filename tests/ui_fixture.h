@@ -168,9 +168,11 @@ class WindowFixture {
     QApplication::sendEvent(field, &menuEvent);
     QMenu* menu = nullptr;
     QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    // Paste by its key, which the menu item shows in every language.
+    const QString key = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     QAction* paste = nullptr;
     for (QAction* a : menu->actions())
-      if (a->text().contains("Paste")) paste = a;
+      if (a->text().section('\t', 1) == key) paste = a;
     QVERIFY(paste != nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);

@@ -4,17 +4,21 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QLabel>
 #include <QPalette>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "calc/phase.h"
 #include "form/description.h"
-#include "form/recording.h"
+#include "form/record_window.h"
 #include "form/window_logic.h"
 #include "qt/dispatch.h"
 #include "qt/icon.h"
 #include "qt/record_window.h"
+#include "record/texts.h"
 
 namespace Unit1 {
 tgdelta::EntryState State;
@@ -56,6 +60,9 @@ void ApplyFont(QWidget* w, const form::Font& f) {
   p.setColor(QPalette::Text, colour);
   w->setPalette(p);
 }
+
+// The notice's font: the window's "MS Sans Serif" at 8 points (11 pixels at 96 dpi).
+constexpr form::Font kNoticeFont{'N', "MS Sans Serif", 11, 8, {0, 0, 0, true}, false, false};
 
 QWidget* Create(const form::Control& c, QWidget* parent) {
   const QString name = FromUtf8(c.name);
@@ -156,23 +163,45 @@ TForm1::TForm1(QWidget* parent)
 
   Wire();
 
-  RecordAddAction = new QAction(QStringLiteral("&Add to record"), this);
-  RecordAddAction->setObjectName("RecordAddAction");
-  RecordAddAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  RecordOpenAction = new QAction(QStringLiteral("&Open record..."), this);
-  RecordOpenAction->setObjectName("RecordOpenAction");
-  RecordOpenAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
-  for (QAction* action : {RecordAddAction, RecordOpenAction}) {
+  // The record's actions, with their words and keys from the record window's description.
+  const auto recordAction = [this](form::RecordAction id) {
+    const form::RecordActionInfo& info = form::ActionOf(id);
+    auto* action = new QAction(FromUtf8(texts::Get(info.label)), this);
+    action->setObjectName(FromUtf8(info.objectName));
+    action->setShortcut(QKeySequence(FromUtf8(info.key), QKeySequence::PortableText));
     action->setShortcutContext(Qt::WindowShortcut);
     action->setShortcutVisibleInContextMenu(true);
     addAction(action);
-  }
+    return action;
+  };
+  RecordAddAction = recordAction(form::RecordAction::Add);
+  RecordOpenAction = recordAction(form::RecordAction::Open);
   connect(RecordAddAction, &QAction::triggered, this,
           [this] { Guarded([this] { AddToRecord(); }); });
   connect(RecordOpenAction, &QAction::triggered, this,
           [this] { Guarded([this] { OpenRecord(); }); });
   for (TStaticText* box : {StaticText1, StaticText2})
     box->SetMenuActions({RecordAddAction, RecordOpenAction});
+
+  // The notice of a row kept or refused: under the result row, over no control, in the window's
+  // font; hidden except while it is shown, never a tab stop, never in the mouse's way.
+  const form::notice::Place& place = form::notice::kPlace;
+  Notice = new QLabel(client_);
+  Notice->setObjectName("RecordNotice");
+  Notice->setGeometry(place.left, place.top, place.width, place.height);
+  Notice->setFocusPolicy(Qt::NoFocus);
+  Notice->setTextFormat(Qt::PlainText);
+  Notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ApplyFont(Notice, kNoticeFont);
+  Notice->hide();
+  noticeTimer_ = new QTimer(this);
+  noticeTimer_->setSingleShot(true);
+  noticeTimer_->setTimerType(Qt::PreciseTimer);  // the whole two seconds, never less
+  noticeTimer_->setInterval(form::notice::kShownFor);
+  connect(noticeTimer_, &QTimer::timeout, this, [this] {
+    Notice->hide();
+    announcer_->Untell(Notice->text());
+  });
 
   move(window.left, window.top);
   resize(window.clientWidth, window.clientHeight);
@@ -266,16 +295,28 @@ RecordWindow* TForm1::Record() {
 
 void TForm1::AddToRecord() {
   const record::Measurement m = ShownMeasurement();
-  if (QString::fromStdString(m.tg).trimmed().isEmpty() ||
-      QString::fromStdString(m.cx).trimmed().isEmpty()) {
-    Record()->Refuse(QStringLiteral("Nothing recorded: the results are blank."));
-  } else if (!form::ResultsOfTheReadings(m)) {
-    Record()->Refuse(
-        QStringLiteral("Nothing recorded: the results shown are not those of the readings in "
-                       "the fields (a key pressed in a field computes them)."));
+  RecordWindow* record = Record();
+  const bool recordShown = record->isVisible();
+  std::string notice;
+  if (const std::optional<form::Refusal> why = form::RefusalOf(m)) {
+    record->Refuse(*why);
+    notice = form::notice::Refused(*why);
   } else {
-    Record()->Add(m);
+    const RecordWindow::Added added = record->Add(m);
+    notice =
+        added.saved ? form::notice::Recorded(added.number) : form::notice::NotSaved(added.number);
   }
+  // The record window's status line says it; while that window is not shown, the notice here.
+  // A screen reader hears the notice through the field being typed in, or the whole status
+  // when the record window came up to show what opening the journal found.
+  if (!recordShown) ShowNotice(FromUtf8(notice));
+  announcer_->TellNotice(!recordShown && record->isVisible() ? record->Status() : FromUtf8(notice));
+}
+
+void TForm1::ShowNotice(const QString& text) {
+  Notice->setText(text);
+  Notice->show();
+  noticeTimer_->start();
 }
 
 void TForm1::OpenRecord() {

@@ -16,6 +16,8 @@
 #include "record/record.h"
 
 class QAction;
+class QLabel;
+class QTimer;
 
 namespace tgdelta::ui {
 
@@ -81,6 +83,9 @@ class TForm1 : public QWidget, public form::FormView {
   // The record window, made at its first use; RecordIfMade() does not make it.
   RecordWindow* Record();
   RecordWindow* RecordIfMade() const { return record_.get(); }
+  // The notice of a row kept or refused by the key while the record window is not shown
+  // ("Recorded: row 12"): under the result row for a moment, told to a screen reader.
+  QLabel* Notice;
   // What the window shows now: the mode, the choices, the readings of the fields the mode
   // uses, and the texts of the result boxes.
   record::Measurement ShownMeasurement() const;
@@ -88,12 +93,14 @@ class TForm1 : public QWidget, public form::FormView {
  private:
   QWidget* Control(std::string_view name) const;
   void Wire();
+  void ShowNotice(const QString& text);
 
   QScrollArea* scroll_;
   QWidget* client_;
   QHash<QString, QWidget*> controls_;     // by component Name
   ResultAnnouncer* announcer_;            // the results told to a screen reader
   std::unique_ptr<RecordWindow> record_;  // a window of its own, owned here
+  QTimer* noticeTimer_;                   // hides the notice
 };
 
 }  // namespace tgdelta::ui

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #ifdef TGDELTA_ATSPI_SIGNAL
@@ -44,7 +45,24 @@ void SendDescriptionChange(QWidget* widget, const QString& text) {
 #endif
 }
 
+// The control that carries a told text as its description.
+QPointer<QWidget>& Described() {
+  static QPointer<QWidget> described;
+  return described;
+}
+
 }  // namespace
+
+void TellThroughFocus(QWidget* window, const QString& text, bool speak) {
+  QWidget* focused = QApplication::focusWidget();
+  if (focused != nullptr && focused->window() != window) focused = nullptr;
+  QPointer<QWidget>& described = Described();
+  if (described != nullptr && described != focused) described->setAccessibleDescription({});
+  described = focused;
+  if (focused == nullptr) return;
+  focused->setAccessibleDescription(text);
+  if (speak && !text.isEmpty()) SendDescriptionChange(focused, text);
+}
 
 ResultAnnouncer::ResultAnnouncer(QWidget* window, QLabel* tanDelta, QLabel* cx)
     : QObject(window), window_(window), tanDelta_(tanDelta), cx_(cx) {}
@@ -67,14 +85,18 @@ void ResultAnnouncer::Tell() {
   const QString speech = tanDelta.isEmpty() || cx.isEmpty() ? QString() : Speech(tanDelta, cx);
   if (speech == told_) return;
   told_ = speech;
-  QWidget* focused = QApplication::focusWidget();
-  if (focused != nullptr && focused->window() != window_) focused = nullptr;
-  // One control at a time carries the figures: the one that had the focus when they changed.
-  if (described_ != nullptr && described_ != focused) described_->setAccessibleDescription({});
-  described_ = focused;
-  if (focused == nullptr) return;
-  focused->setAccessibleDescription(speech);
-  if (!speech.isEmpty()) SendDescriptionChange(focused, speech);
+  // The control that has the focus when the figures change carries them.
+  TellThroughFocus(window_, speech);
+}
+
+void ResultAnnouncer::TellNotice(const QString& notice) {
+  TellThroughFocus(window_, notice);
+}
+
+void ResultAnnouncer::Untell(const QString& notice) {
+  QWidget* described = Described();
+  if (described != nullptr && described->accessibleDescription() == notice)
+    TellThroughFocus(window_, told_, false);
 }
 
 }  // namespace tgdelta::ui

@@ -5,13 +5,19 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class QLabel;
 class QWidget;
 
 namespace tgdelta::ui {
+
+// Tells a screen reader `text` through the control of `window` that has the keyboard focus: the
+// text becomes that control's accessible description and, with `speak`, the screen reader is
+// told of the new description (a screen reader speaks of no other control). One control at a
+// time carries a told text: the one before gives it up. Nothing is told when no control of
+// `window` has the focus; an empty text only takes the description back.
+void TellThroughFocus(QWidget* window, const QString& text, bool speak = true);
 
 class ResultAnnouncer : public QObject {
  public:
@@ -25,6 +31,11 @@ class ResultAnnouncer : public QObject {
   // What was told last ("" while the results are blank).
   const QString& Told() const { return told_; }
 
+  // Tells a notice of the window ("Recorded: row 12") at once; `Untell` gives the focused
+  // control the figures back as its description when it still carries the notice.
+  void TellNotice(const QString& notice);
+  void Untell(const QString& notice);
+
   // The text told for the figures `tanDelta` and `cx`.
   static QString Speech(const QString& tanDelta, const QString& cx);
 
@@ -36,7 +47,6 @@ class ResultAnnouncer : public QObject {
   QLabel* cx_;
   bool pending_ = false;
   QString told_;
-  QPointer<QWidget> described_;  // the control that carries the figures as its description
 };
 
 }  // namespace tgdelta::ui

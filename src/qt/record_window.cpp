@@ -24,165 +24,21 @@
 #include <algorithm>
 #include <set>
 
-#include "calc/errors.h"
+#include "qt/announce.h"
 #include "qt/dispatch.h"
 #include "record/record.h"
+#include "record/texts.h"
 
 namespace tgdelta::ui {
 
 namespace {
 
-QString Q(const std::string& text) {
+QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A message of the record as a sentence of its own: with its final period.
-QString Sentence(const std::string& message) {
-  return Q(DisplayText(message));
-}
-
-// Column headings, as the CSV export names its columns; the derived figures say so.
-struct ColumnInfo {
-  const char* heading;
-  const char* toolTip;
-  bool numeric;   // right-aligned
-  bool editable;  // context and optional figures only, never readings or results
-  bool number;    // an edit must be a number (or empty)
-};
-
-const ColumnInfo& Info(int column) {
-  static const ColumnInfo kColumns[RecordModel::kColumnCount] = {
-      {"No.", "The row's number in the record", true, false, false},
-      {"Date and time", "When the row was added: local time and its offset from UTC", false, false,
-       false},
-      {"Object", "The object under test", false, true, false},
-      {"Connection", "The connection or test point", false, true, false},
-      {"Test voltage kV", "The test voltage, kV", true, true, true},
-      {"Temperature °C", "The temperature, °C", true, true, true},
-      {"Humidity %", "The relative humidity, %", true, true, true},
-      {"Note", "The operator's note", false, true, false},
-      {"Mode", "One phase, or two-phase (0° and 180°)", false, false, false},
-      {"Co pF", "The standard capacitor chosen", true, false, false},
-      {"R4 Ω", "The fixed arm chosen", true, false, false},
-      {"C4 0° µF", "The reading C4 at 0°, as typed", true, false, false},
-      {"R3 0° Ω", "The reading R3 at 0°, as typed", true, false, false},
-      {"C4 180° µF", "The reading C4 at 180°, as typed", true, false, false},
-      {"R3 180° Ω", "The reading R3 at 180°, as typed", true, false, false},
-      {"tg δ %", "tg δ as the window showed it", true, false, false},
-      {"Cx pF", "Cx as the window showed it", true, false, false},
-      {"Cref pF", "The reference capacitance: nameplate, factory or earlier test", true, true,
-       true},
-      {"ΔC % (derived)", "Derived: (Cx - Cref) / Cref", true, false, false},
-      {"k", "The correction factor of tg δ to 20 °C", true, true, true},
-      {"k table", "The table the factor k was taken from", false, true, false},
-      {"tg δ at 20 °C % (derived)", "Derived: tg δ × k", true, false, false},
-      {"tg δ limit %", "The tg δ limit, %", true, true, true},
-      {"Verdict (derived)", "Derived: tg δ (at 20 °C when k is given) against the limit", false,
-       false, false},
-  };
-  return kColumns[column];
-}
-
-QString CellText(const record::Row& row, int number, int column) {
-  const record::Measurement& m = row.measurement;
-  switch (column) {
-    case record::kNumber:
-      return QString::number(number);
-    case record::kWhen: {
-      QString when = Q(row.when);
-      if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
-      return when;
-    }
-    case record::kObject:
-      return Q(row.context.object);
-    case record::kConnection:
-      return Q(row.context.connection);
-    case record::kVoltage:
-      return Q(row.context.voltage);
-    case record::kTemperature:
-      return Q(row.context.temperature);
-    case record::kHumidity:
-      return Q(row.context.humidity);
-    case record::kNote:
-      return Q(row.context.note);
-    case record::kMode:
-      return m.twoPhase ? QStringLiteral("two-phase") : QStringLiteral("one phase");
-    case record::kCo:
-      return m.co50_7 ? QStringLiteral("50.7") : QStringLiteral("49.71");
-    case record::kR4:
-      return m.r4_3183 ? QStringLiteral("3183") : QStringLiteral("318.3");
-    case record::kC4Zero:
-    case record::kR3Zero:
-    case record::kC4Inverted:
-    case record::kR3Inverted:
-      return Q(m.readings[static_cast<std::size_t>(column - record::kC4Zero)]);
-    case record::kTg:
-      return Q(m.tg);
-    case record::kCx:
-      return Q(m.cx);
-    case record::kCref:
-      return Q(row.assessment.cref);
-    case record::kDeltaC:
-      return Q(record::Derive(row).deltaC);
-    case record::kK:
-      return Q(row.assessment.k);
-    case record::kKTable:
-      return Q(row.assessment.kTable);
-    case record::kTg20:
-      return Q(record::Derive(row).tg20);
-    case record::kLimit:
-      return Q(row.assessment.limit);
-    case record::kVerdict:
-      return Q(record::Derive(row).verdict);
-    default:
-      return {};
-  }
-}
-
-// The field of a row's context or assessment that an editable column shows.
-std::string* EditedField(record::Context& c, record::Assessment& a, int column) {
-  switch (column) {
-    case record::kObject:
-      return &c.object;
-    case record::kConnection:
-      return &c.connection;
-    case record::kVoltage:
-      return &c.voltage;
-    case record::kTemperature:
-      return &c.temperature;
-    case record::kHumidity:
-      return &c.humidity;
-    case record::kNote:
-      return &c.note;
-    case record::kCref:
-      return &a.cref;
-    case record::kK:
-      return &a.k;
-    case record::kKTable:
-      return &a.kTable;
-    case record::kLimit:
-      return &a.limit;
-    default:
-      return nullptr;
-  }
-}
-
-// How a message names a column whose edit must be a number.
-QString ColumnName(int column) {
-  switch (column) {
-    case record::kVoltage:
-      return QStringLiteral("test voltage");
-    case record::kTemperature:
-      return QStringLiteral("temperature");
-    case record::kHumidity:
-      return QStringLiteral("humidity");
-    case record::kCref:
-      return QStringLiteral("reference capacitance Cref");
-    case record::kK:
-      return QStringLiteral("correction factor k");
-    default:
-      return QStringLiteral("tg δ limit");
-  }
+const form::RecordColumn& ColumnAt(int column) {
+  return form::RecordColumns()[static_cast<std::size_t>(column)];
 }
 
 }  // namespace
@@ -192,6 +48,13 @@ QString ColumnName(int column) {
 RecordModel::RecordModel(record::Store& store, QObject* parent)
     : QAbstractTableModel(parent), store_(store) {}
 
+int RecordModel::ColumnOf(record::Column data) {
+  const std::span<const form::RecordColumn> columns = form::RecordColumns();
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    if (columns[c].data == data) return static_cast<int>(c);
+  return -1;
+}
+
 int RecordModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(store_.Rows().size());
 }
@@ -200,31 +63,43 @@ int RecordModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : kColumnCount;
 }
 
+const std::vector<QString>& RecordModel::Cells(int row) const {
+  if (cells_.size() != store_.Rows().size()) cells_.assign(store_.Rows().size(), {});
+  std::vector<QString>& cells = cells_[static_cast<std::size_t>(row)];
+  if (cells.empty())
+    for (const std::string& text :
+         form::RecordCells(store_.Rows()[static_cast<std::size_t>(row)], row + 1))
+      cells.push_back(Q(text));
+  return cells;
+}
+
 QVariant RecordModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumnCount) return {};
   const record::Row& row = store_.Rows()[static_cast<std::size_t>(index.row())];
   const int column = index.column();
+  const bool first = column == 0;  // the row's number carries its mark
   const auto reason = [&] {
     const QString why = notSaved_.value(Q(row.id));
-    return why.isEmpty() ? QStringLiteral("not saved") : QStringLiteral("not saved: ") + why;
+    return why.isEmpty() ? Q(texts::Get(texts::Text::NotSaved))
+                         : Q(texts::Format(texts::Text::NotSavedBecause, {why.toStdString()}));
   };
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return CellText(row, index.row() + 1, column);
+      return Cells(index.row())[static_cast<std::size_t>(column)];
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(Qt::AlignVCenter |
-                                 (Info(column).numeric ? Qt::AlignRight : Qt::AlignLeft));
+      return QVariant::fromValue(
+          Qt::AlignVCenter |
+          (ColumnAt(column).align == form::Align::Right ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::DecorationRole:
-      if (column == record::kNumber && !row.saved)
+      if (first && !row.saved)
         return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
       return {};
     case Qt::ToolTipRole:
       if (!row.saved) return reason();
       return {};
     case Qt::AccessibleTextRole:
-      if (column == record::kNumber && !row.saved)
-        return CellText(row, index.row() + 1, column) + ", " + reason();
+      if (first && !row.saved) return Cells(index.row())[0] + ", " + reason();
       return {};
     default:
       return {};
@@ -233,35 +108,37 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
 
 QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return {};
-  if (role == Qt::DisplayRole) return QString::fromUtf8(Info(section).heading);
-  if (role == Qt::ToolTipRole) return QString::fromUtf8(Info(section).toolTip);
+  if (role == Qt::DisplayRole) return Q(form::Heading(ColumnAt(section)));
+  if (role == Qt::ToolTipRole) return Q(form::ToolTip(ColumnAt(section)));
   return {};
 }
 
 Qt::ItemFlags RecordModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
-  if (index.isValid() && Info(index.column()).editable) f |= Qt::ItemIsEditable;
+  if (index.isValid() && index.column() < kColumnCount && ColumnAt(index.column()).field)
+    f |= Qt::ItemIsEditable;
   return f;
 }
 
 bool RecordModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount()) return false;
-  const int column = index.column();
+  if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount() ||
+      index.column() >= kColumnCount)
+    return false;
+  const std::optional<form::RecordFieldId> id = ColumnAt(index.column()).field;
+  if (!id) return false;
   record::Row row = store_.Rows()[static_cast<std::size_t>(index.row())];
-  std::string* field = EditedField(row.context, row.assessment, column);
-  if (field == nullptr) return false;
+  std::string& field = form::FieldText(row, *id);
   const std::string text = value.toString().trimmed().toStdString();
-  if (text == *field) return false;
-  if (Info(column).number && !record::IsOptionalNumber(text)) {
-    if (OnEdited)
-      OnEdited(QStringLiteral("Not changed: the %1 \"%2\" is not a number.")
-                   .arg(ColumnName(column), Q(text)),
-               false);
+  if (text == field) return false;
+  if (form::FieldOf(*id).number && !record::IsOptionalNumber(text)) {
+    if (OnEdited) OnEdited(Q(form::status::EditNotNumber(*id, text)), false);
     return false;
   }
-  *field = text;
+  field = text;
   const std::string error = store_.Edit(row.id, row.context, row.assessment);
   if (!error.empty()) SetNotSaved(row.id, Q(error));
+  if (static_cast<std::size_t>(index.row()) < cells_.size())
+    cells_[static_cast<std::size_t>(index.row())].clear();
   emit dataChanged(this->index(index.row(), 0), this->index(index.row(), kColumnCount - 1));
   if (OnEdited) OnEdited(Q(error), !error.empty());
   return error.empty();
@@ -271,6 +148,7 @@ void RecordModel::Reload() {
   beginResetModel();
   for (const record::Row& row : store_.Rows())
     if (row.saved) notSaved_.remove(Q(row.id));
+  cells_.clear();
   endResetModel();
 }
 
@@ -282,30 +160,34 @@ void RecordModel::SetNotSaved(const std::string& id, const QString& reason) {
 
 namespace {
 
-QLineEdit* ContextField(QGridLayout* grid, int row, int column, const QString& caption,
-                        const QString& name, const QString& accessibleName) {
-  auto* label = new QLabel(caption);
-  auto* edit = new QLineEdit;
-  edit->setObjectName(name);
-  edit->setAccessibleName(accessibleName);
-  label->setBuddy(edit);
-  grid->addWidget(label, row, column * 2);
-  grid->addWidget(edit, row, column * 2 + 1);
-  return edit;
+QString Text(texts::Text text) {
+  return Q(texts::Get(text));
 }
 
-QPushButton* Button(const QString& caption, const QString& name, QAction* action) {
-  auto* button = new QPushButton(caption);
-  button->setObjectName(name);
-  button->setAccessibleName(QString(caption).remove('&').remove("..."));
-  if (action != nullptr) {
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, button,
-                     [button, action] { button->setEnabled(action->isEnabled()); });
-    if (!action->shortcut().isEmpty())
-      button->setToolTip(QStringLiteral("%1 (%2)").arg(
-          button->accessibleName(), action->shortcut().toString(QKeySequence::NativeText)));
-  }
+QKeySequence KeyOf(form::RecordAction id) {
+  return QKeySequence(Q(form::ActionOf(id).key), QKeySequence::PortableText);
+}
+
+// An action of the record window with its words and its key from the description.
+QAction* MakeAction(form::RecordAction id, QWidget* owner) {
+  const form::RecordActionInfo& info = form::ActionOf(id);
+  auto* action = new QAction(Text(info.label), owner);
+  if (!info.key.empty()) action->setShortcut(KeyOf(id));
+  return action;
+}
+
+QPushButton* Button(form::RecordAction id, QAction* action) {
+  const form::RecordActionInfo& info = form::ActionOf(id);
+  auto* button = new QPushButton(Text(info.label));
+  button->setObjectName(Q(info.objectName));
+  button->setAccessibleName(
+      Q(texts::WithoutMnemonic(texts::Get(info.label))).remove(QStringLiteral("...")));
+  QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+  QObject::connect(action, &QAction::changed, button,
+                   [button, action] { button->setEnabled(action->isEnabled()); });
+  if (!action->shortcut().isEmpty())
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(
+        button->accessibleName(), action->shortcut().toString(QKeySequence::NativeText)));
   return button;
 }
 
@@ -317,31 +199,32 @@ RecordWindow::RecordWindow(QAction* record)
       store_(std::make_unique<record::Store>(record::Journal(journalPath_.toStdString()))) {
   setObjectName("RecordWindow");
   setAttribute(Qt::WA_QuitOnClose, false);  // closing the measurement window ends the program
-  setWindowTitle(QStringLiteral("Measurement record"));
+  setWindowTitle(Text(texts::Text::RecordTitle));
   setAccessibleName(windowTitle());
 
-  // The context the next row takes.
-  auto* next = new QGroupBox(QStringLiteral("The next row takes"));
+  // The context the next row takes, three fields a line, in the Tab order.
+  auto* next = new QGroupBox(Text(texts::Text::NextRowTakes));
   next->setObjectName("NextContext");
   auto* grid = new QGridLayout(next);
-  object_ = ContextField(grid, 0, 0, "&Object:", "ObjectEdit", "Object of the next row");
-  connection_ =
-      ContextField(grid, 0, 1, "&Connection:", "ConnectionEdit", "Connection of the next row");
-  voltage_ =
-      ContextField(grid, 0, 2, "&Voltage, kV:", "VoltageEdit", "Voltage of the next row, kV");
-  temperature_ = ContextField(grid, 1, 0, QString::fromUtf8("&Temperature, °C:"), "TemperatureEdit",
-                              QString::fromUtf8("Temperature of the next row, °C"));
-  humidity_ =
-      ContextField(grid, 1, 1, "&Humidity, %:", "HumidityEdit", "Humidity of the next row, %");
-  note_ = ContextField(grid, 1, 2, "&Note:", "NoteEdit", "Note of the next row");
-  for (QLineEdit* e : {object_, connection_, voltage_, temperature_, humidity_, note_})
-    connect(e, &QLineEdit::textEdited, this, [this] { ContextEdited(); });
+  for (const form::RecordField& field : form::ContextFields()) {
+    const int place = static_cast<int>(context_.size());
+    auto* label = new QLabel(Text(field.label));
+    auto* edit = new QLineEdit;
+    edit->setObjectName(Q(field.objectName));
+    edit->setAccessibleName(Text(field.accessibleName));
+    edit->setMinimumWidth(field.width);
+    label->setBuddy(edit);
+    grid->addWidget(label, place / 3, place % 3 * 2);
+    grid->addWidget(edit, place / 3, place % 3 * 2 + 1);
+    connect(edit, &QLineEdit::textEdited, this, [this] { ContextEdited(); });
+    context_.push_back(edit);
+  }
 
   // The rows.
   model_ = new RecordModel(*store_, this);
   table_ = new RecordTable;
   table_->setObjectName("RecordTable");
-  table_->setAccessibleName(QStringLiteral("Measurements"));
+  table_->setAccessibleName(Text(texts::Text::MeasurementsName));
   table_->setModel(model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -353,7 +236,9 @@ RecordWindow::RecordWindow(QAction* record)
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setResizeContentsPrecision(200);
   table_->horizontalHeader()->setHighlightSections(false);
-  auto* tableLabel = new QLabel(QStringLiteral("&Measurements:"));
+  for (int c = 0; c < RecordModel::kColumnCount; ++c)
+    table_->setColumnWidth(c, form::RecordColumns()[static_cast<std::size_t>(c)].width);
+  auto* tableLabel = new QLabel(Text(texts::Text::MeasurementsLabel));
   tableLabel->setBuddy(table_);
   model_->OnEdited = [this](const QString& message, bool writeFailed) {
     // After the editor has closed: an error box must not open inside the commit of an edit.
@@ -361,45 +246,43 @@ RecordWindow::RecordWindow(QAction* record)
         this,
         [this, message, writeFailed] {
           if (writeFailed) {
-            WriteFailed(QStringLiteral("The change of the row"), message.toStdString());
+            WriteFailed(form::status::ChangeNotSaved(message.toStdString()));
           } else if (!message.isEmpty()) {
             QApplication::beep();
             SetStatus(message);
           } else {
-            SetStatus(QStringLiteral("The change is saved."));
+            SetStatus(form::status::ChangeSaved());
           }
         },
         Qt::QueuedConnection);
   };
 
   // Actions: delete and undo, export, close.
-  deleteAction_ = new QAction(QStringLiteral("&Delete"), this);
-  deleteAction_->setShortcut(QKeySequence::Delete);
+  using form::RecordAction;
+  deleteAction_ = MakeAction(RecordAction::Delete, this);
   deleteAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   table_->addAction(deleteAction_);
   connect(deleteAction_, &QAction::triggered, this,
           [this] { Guarded([this] { DeleteSelected(); }); });
-  undoAction_ = new QAction(QStringLiteral("&Undo delete"), this);
-  undoAction_->setShortcut(QKeySequence::Undo);
+  undoAction_ = MakeAction(RecordAction::UndoDelete, this);
   undoAction_->setShortcutContext(Qt::WindowShortcut);
   addAction(undoAction_);
   connect(undoAction_, &QAction::triggered, this, [this] { Guarded([this] { UndoDelete(); }); });
-  auto* exportAll = new QAction(QStringLiteral("&Export..."), this);
+  auto* exportAll = MakeAction(RecordAction::Export, this);
   connect(exportAll, &QAction::triggered, this,
           [this] { Guarded([this] { ExportWithDialog(false); }); });
-  auto* exportSelected = new QAction(QStringLiteral("Export &selected..."), this);
+  auto* exportSelected = MakeAction(RecordAction::ExportSelected, this);
   connect(exportSelected, &QAction::triggered, this,
           [this] { Guarded([this] { ExportWithDialog(true); }); });
-  auto* close = new QAction(QStringLiteral("Close"), this);
-  close->setShortcut(QKeySequence::Close);
+  auto* close = MakeAction(RecordAction::Close, this);
   addAction(close);
   connect(close, &QAction::triggered, this, &QWidget::close);
   if (record != nullptr) addAction(record);  // its key adds the measurement from here too
 
-  delete_ = Button("&Delete", "DeleteButton", deleteAction_);
-  undo_ = Button("&Undo delete", "UndoDeleteButton", undoAction_);
-  auto* exportButton = Button("&Export...", "ExportButton", exportAll);
-  exportSelected_ = Button("Export &selected...", "ExportSelectedButton", exportSelected);
+  delete_ = Button(RecordAction::Delete, deleteAction_);
+  undo_ = Button(RecordAction::UndoDelete, undoAction_);
+  auto* exportButton = Button(RecordAction::Export, exportAll);
+  exportSelected_ = Button(RecordAction::ExportSelected, exportSelected);
   table_->setContextMenuPolicy(Qt::ActionsContextMenu);
   table_->addAction(exportSelected);
   exportSelected->setObjectName("ExportSelectedAction");
@@ -407,9 +290,10 @@ RecordWindow::RecordWindow(QAction* record)
   undoAction_->setObjectName("UndoDeleteAction");
   table_->addAction(undoAction_);
 
+  // The status line: a screen reader reads its text (a label given a name would give the name
+  // in place of the text).
   status_ = new QLabel;
   status_->setObjectName("StatusLine");
-  status_->setAccessibleName(QStringLiteral("Status"));
   status_->setWordWrap(true);
   status_->setTextFormat(Qt::PlainText);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -429,15 +313,15 @@ RecordWindow::RecordWindow(QAction* record)
   layout->addWidget(status_);
 
   // The context fields, the table, then the buttons.
-  const QList<QWidget*> order{object_, connection_, voltage_, temperature_, humidity_,      note_,
-                              table_,  delete_,     undo_,    exportButton, exportSelected_};
+  QList<QWidget*> order(context_.begin(), context_.end());
+  order << table_ << delete_ << undo_ << exportButton << exportSelected_;
   for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateActions(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { FitColumns(); });
   connect(model_, &QAbstractItemModel::dataChanged, this, [this] { FitColumns(); });
   UpdateActions();
-  resize(900, 420);
+  resize(form::kRecordWindowWidth, form::kRecordWindowHeight);
 }
 
 // The table and the model read the store: they go before it.
@@ -450,8 +334,20 @@ QString RecordWindow::Status() const {
   return status_->text();
 }
 
+QLineEdit* RecordWindow::ContextEdit(form::RecordFieldId field) const {
+  const std::span<const form::RecordField> fields = form::ContextFields();
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].id == field) return context_[i];
+  return nullptr;
+}
+
 void RecordWindow::SetStatus(const QString& text) {
   status_->setText(text);
+  if (isActiveWindow()) TellThroughFocus(this, text);
+}
+
+void RecordWindow::SetStatus(const std::string& text) {
+  SetStatus(Q(text));
 }
 
 QString RecordWindow::OpenJournal() {
@@ -461,10 +357,9 @@ QString RecordWindow::OpenJournal() {
   model_->Reload();
   table_->scrollToBottom();
   ShowNextContext();
+  const std::string journal = QDir::toNativeSeparators(journalPath_).toStdString();
   if (!store_->Refused().empty()) {
-    SetStatus(QStringLiteral("The record %1 is not read: %2 Rows added now stay in this window "
-                             "only; export them.")
-                  .arg(QDir::toNativeSeparators(journalPath_), Sentence(store_->Refused())));
+    SetStatus(form::status::NotRead(journal, store_->Refused()));
   } else if (!damage.empty()) {
     ReportDamage(damage);
   } else {
@@ -474,30 +369,18 @@ QString RecordWindow::OpenJournal() {
 }
 
 void RecordWindow::ReportDamage(const std::vector<record::Damage>& damage) {
-  QStringList places;
-  for (const record::Damage& d : damage) {
-    if (d.line == 0) {  // the file could not be read at all: the message names it
-      SetStatus(Sentence(d.reason));
-      return;
-    }
-    if (places.size() == 3) {
-      places << QStringLiteral("and %1 more").arg(damage.size() - 3);
-      break;
-    }
-    places << QStringLiteral("line %1 (%2)").arg(d.line).arg(Q(d.reason));
-  }
-  SetStatus(QStringLiteral("The record %1 is damaged at %2; every intact row is kept.")
-                .arg(QDir::toNativeSeparators(journalPath_), places.join(QStringLiteral(", "))));
+  SetStatus(form::status::Damaged(QDir::toNativeSeparators(journalPath_).toStdString(), damage));
 }
 
-// The columns widen to what the rows in view hold (the header's precision bounds the rows
-// measured); a width the operator chose is kept unless the texts need more.
+// The columns start at the widths of the description and widen to what the rows in view hold
+// (the header's precision bounds the rows measured); a width the operator chose is kept unless
+// the texts need more.
 void RecordWindow::FitColumns() {
   if (!isVisible()) return;
   for (int c = 0; c < RecordModel::kColumnCount; ++c) {
-    const int needed =
-        std::max(table_->ContentWidth(c), table_->horizontalHeader()->sectionSizeHint(c));
-    table_->setColumnWidth(c, fitted_ ? std::max(table_->columnWidth(c), needed) : needed);
+    const int listed = form::RecordColumns()[static_cast<std::size_t>(c)].width;
+    const int needed = std::max(table_->ContentWidth(c), fitted_ ? table_->columnWidth(c) : listed);
+    table_->setColumnWidth(c, needed);
   }
   fitted_ = true;
 }
@@ -539,7 +422,7 @@ void RecordWindow::Refresh() {
   if (!damage.empty()) ReportDamage(damage);
 }
 
-void RecordWindow::Add(const record::Measurement& measurement) {
+RecordWindow::Added RecordWindow::Add(const record::Measurement& measurement) {
   // What opening the journal found, kept above the row's outcome and shown at once, without
   // taking the keyboard from the measurement window.
   const QString opening = OpenJournal();
@@ -553,7 +436,7 @@ void RecordWindow::Add(const record::Measurement& measurement) {
   const std::string error = store_->Add(measurement);
   model_->Reload();
   const int last = model_->rowCount() - 1;
-  if (last < 0) return;
+  if (last < 0) return {};
   const record::Row& row = store_->Rows().back();
   const QModelIndex added = model_->index(last, 0);
   table_->selectionModel()->setCurrentIndex(
@@ -562,55 +445,47 @@ void RecordWindow::Add(const record::Measurement& measurement) {
   UpdateActions();
   if (error.empty()) {
     SetStatus((opening.isEmpty() ? QString() : opening + '\n') +
-              QStringLiteral("Row %1 recorded: tg δ %2 %, Cx %3 pF.")
-                  .arg(last + 1)
-                  .arg(Q(row.measurement.tg).trimmed(), Q(row.measurement.cx).trimmed()));
+              Q(form::status::Recorded(last + 1, row)));
   } else {
     model_->SetNotSaved(row.id, Q(error));
-    WriteFailed(QStringLiteral("Row %1").arg(last + 1), error);
+    WriteFailed(form::status::RowNotSaved(last + 1, error));
   }
+  return {last + 1, error.empty()};
 }
 
-void RecordWindow::WriteFailed(const QString& what, const std::string& message) {
-  const QString text =
-      QStringLiteral("%1 is not saved: %2 It stays in this window and can be exported.")
-          .arg(what, Sentence(message));
-  SetStatus(text);
-  ShowErrorBox(text.toStdString());
+void RecordWindow::WriteFailed(const std::string& status) {
+  SetStatus(status);
+  ShowErrorBox(status);
 }
 
-void RecordWindow::Refuse(const QString& reason) {
+void RecordWindow::Refuse(form::Refusal why) {
   QApplication::beep();
-  SetStatus(reason);
+  SetStatus(form::status::Refused(why));
 }
 
 void RecordWindow::ShowNextContext() {
-  const record::Context& c = store_->NextContext();
-  const std::pair<QLineEdit*, const std::string*> fields[] = {
-      {object_, &c.object},           {connection_, &c.connection}, {voltage_, &c.voltage},
-      {temperature_, &c.temperature}, {humidity_, &c.humidity},     {note_, &c.note}};
-  for (const auto& [edit, text] : fields)
-    if (edit->text() != Q(*text) && !edit->hasFocus()) edit->setText(Q(*text));
+  record::Row next;
+  next.context = store_->NextContext();
+  const std::span<const form::RecordField> fields = form::ContextFields();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const QString text = Q(form::FieldText(next, fields[i].id));
+    if (context_[i]->text() != text && !context_[i]->hasFocus()) context_[i]->setText(text);
+  }
 }
 
 void RecordWindow::ContextEdited() {
-  record::Context c;
-  c.object = object_->text().trimmed().toStdString();
-  c.connection = connection_->text().trimmed().toStdString();
-  c.voltage = voltage_->text().trimmed().toStdString();
-  c.temperature = temperature_->text().trimmed().toStdString();
-  c.humidity = humidity_->text().trimmed().toStdString();
-  c.note = note_->text().trimmed().toStdString();
-  store_->SetNextContext(c);
-  QStringList notNumbers;
-  for (QLineEdit* e : {voltage_, temperature_, humidity_})
-    if (!record::IsOptionalNumber(e->text().trimmed().toStdString()))
-      notNumbers << e->accessibleName().section(' ', 0, 0).toLower();
-  if (!notNumbers.isEmpty())
-    SetStatus(QStringLiteral("The %1 is not a number: the next row takes it as typed.")
-                  .arg(notNumbers.join(QStringLiteral(" and "))));
-  else if (status_->text().contains(QStringLiteral("not a number: the next row")))
-    SetStatus({});
+  record::Row next;
+  const std::span<const form::RecordField> fields = form::ContextFields();
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    form::FieldText(next, fields[i].id) = context_[i]->text().trimmed().toStdString();
+  store_->SetNextContext(next.context);
+  const QString notNumber = Q(form::status::NextNotNumber(next.context));
+  if (!notNumber.isEmpty()) {
+    if (notNumber != Status()) SetStatus(notNumber);
+  } else if (!nextNotNumber_.isEmpty() && Status() == nextNotNumber_) {
+    SetStatus(QString());
+  }
+  nextNotNumber_ = notNumber;
 }
 
 std::vector<record::Row> RecordWindow::SelectedRows() const {
@@ -644,13 +519,10 @@ void RecordWindow::DeleteSelected() {
     table_->selectionModel()->setCurrentIndex(
         model_->index(next, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   UpdateActions();
-  const QString what =
-      rows.size() == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows.size());
   if (!error.empty()) {
-    WriteFailed(QStringLiteral("The deletion of %1").arg(what), error);
+    WriteFailed(form::status::DeletionNotSaved(rows.size(), error));
   } else {
-    SetStatus(QStringLiteral("%1 deleted (%2 brings back).")
-                  .arg(what, undoAction_->shortcut().toString(QKeySequence::NativeText)));
+    SetStatus(form::status::Deleted(rows.size()));
   }
 }
 
@@ -666,10 +538,9 @@ void RecordWindow::UndoDelete() {
   UpdateActions();
   const std::size_t back = store_->Rows().size() - std::min(before, store_->Rows().size());
   if (!error.empty()) {
-    WriteFailed(QStringLiteral("The undoing of the deletion"), error);
+    WriteFailed(form::status::UndoNotSaved(error));
   } else {
-    SetStatus(back == 1 ? QStringLiteral("1 row is back.")
-                        : QStringLiteral("%1 rows are back.").arg(back));
+    SetStatus(form::status::Back(back));
   }
 }
 
@@ -695,25 +566,24 @@ QString RecordWindow::ExportTo(const QString& path, bool selectedOnly, record::C
       file.open(QIODevice::WriteOnly) &&
       file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
       file.commit();
-  const QString shown = QDir::toNativeSeparators(path);
+  const std::string shown = QDir::toNativeSeparators(path).toStdString();
   if (!written) {
-    const QString message =
-        QStringLiteral("The record is not exported to %1: %2.").arg(shown, file.errorString());
+    const QString message = Q(form::status::NotExported(shown, file.errorString().toStdString()));
     SetStatus(message);
     return message;
   }
-  SetStatus(QStringLiteral("%1 exported to %2.")
-                .arg(rows.size() == 1 ? QStringLiteral("1 row")
-                                      : QStringLiteral("%1 rows").arg(rows.size()),
-                     shown));
+  SetStatus(form::status::Exported(rows.size(), shown));
   return {};
 }
 
 void RecordWindow::ExportWithDialog(bool selectedOnly) {
-  const QString point = QStringLiteral("CSV, decimal point, comma-separated (*.csv)");
-  const QString comma = QStringLiteral("CSV, decimal comma, semicolon-separated (*.csv)");
-  QFileDialog dialog(this, selectedOnly ? QStringLiteral("Export the selected rows")
-                                        : QStringLiteral("Export the record"));
+  const auto filter = [](record::CsvDialect dialect) {
+    return Q(form::CsvFileType(dialect)) + QStringLiteral(" (*.csv)");
+  };
+  const QString point = filter(record::CsvDialect::DecimalPoint);
+  const QString comma = filter(record::CsvDialect::DecimalComma);
+  QFileDialog dialog(
+      this, Text(selectedOnly ? texts::Text::ExportSelectedTitle : texts::Text::ExportTitle));
   dialog.setObjectName("ExportDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -722,7 +592,7 @@ void RecordWindow::ExportWithDialog(bool selectedOnly) {
   dialog.selectNameFilter(LocaleDialect() == record::CsvDialect::DecimalComma ? comma : point);
   dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
   dialog.selectFile(
-      QStringLiteral("tgdelta-record-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+      Q(form::ExportFileName(QDate::currentDate().toString(Qt::ISODate).toStdString())));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const record::CsvDialect dialect = dialog.selectedNameFilter() == comma
                                          ? record::CsvDialect::DecimalComma

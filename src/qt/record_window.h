@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "form/record_window.h"
 #include "record/csv.h"
 #include "record/store.h"
 
@@ -23,10 +25,14 @@ class QPushButton;
 
 namespace tgdelta::ui {
 
-// The rows of a Store as table rows, oldest first, in the columns of the CSV export.
+// The rows of a Store as table rows, oldest first, in the columns of the record window's
+// description (form::RecordColumns()) in their order; its cells, alignment and editable
+// columns come from there too.
 class RecordModel : public QAbstractTableModel {
  public:
   static constexpr int kColumnCount = record::kColumnCount;
+  // The model's column that shows the export's column `data`.
+  static int ColumnOf(record::Column data);
 
   explicit RecordModel(record::Store& store, QObject* parent = nullptr);
 
@@ -48,8 +54,12 @@ class RecordModel : public QAbstractTableModel {
   std::function<void(const QString& message, bool writeFailed)> OnEdited;
 
  private:
+  // The texts of a row's cells, made when the row is first shown.
+  const std::vector<QString>& Cells(int row) const;
+
   record::Store& store_;
-  QHash<QString, QString> notSaved_;  // by row id
+  QHash<QString, QString> notSaved_;                 // by row id
+  mutable std::vector<std::vector<QString>> cells_;  // by row; empty: not made yet
 };
 
 // The table, which tells whether a cell is being edited (the rows are not reloaded under it)
@@ -60,6 +70,18 @@ class RecordTable : public QTableView {
   bool Editing() const { return state() == QAbstractItemView::EditingState; }
   // The width the texts of a column need in the rows measured.
   int ContentWidth(int column) const { return sizeHintForColumn(column); }
+
+ protected:
+  // The row made current while the table has no keyboard focus (a row added from the
+  // measurement window) is not told to a screen reader as focused, as QTableView would: the
+  // reader would leave the field being typed in for a table not even shown.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+    if (hasFocus()) {
+      QTableView::currentChanged(current, previous);
+    } else {
+      QAbstractItemView::currentChanged(current, previous);
+    }
+  }
 };
 
 class RecordWindow : public QWidget {
@@ -72,11 +94,16 @@ class RecordWindow : public QWidget {
 
   // Shows the window (opening the journal the first time) and brings it to the front.
   void Open();
+  // What adding a row did: its number, and whether it is on disk.
+  struct Added {
+    int number = 0;
+    bool saved = false;
+  };
   // Adds a measurement as the next row, on disk first; a failure to write is said in the
   // status line and an error box, and the row stays here, marked not saved.
-  void Add(const record::Measurement& measurement);
+  Added Add(const record::Measurement& measurement);
   // Nothing was added: the system's beep and the reason in the status line.
-  void Refuse(const QString& reason);
+  void Refuse(form::Refusal why);
 
   // Writes all rows, or the selected ones, as CSV to `path`. Returns an empty text when
   // written, else the message for the operator.
@@ -90,6 +117,7 @@ class RecordWindow : public QWidget {
   RecordTable* Table() const { return table_; }
   QLabel* StatusLine() const { return status_; }
   QString Status() const;
+  QLineEdit* ContextEdit(form::RecordFieldId field) const;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -98,9 +126,12 @@ class RecordWindow : public QWidget {
   // Reads the journal the first time; returns what it found wrong (also in the status line).
   QString OpenJournal();
   void Refresh();
+  // Shows a new status and tells it to a screen reader while this window has the focus.
   void SetStatus(const QString& text);
+  void SetStatus(const std::string& text);
   void ReportDamage(const std::vector<record::Damage>& damage);
-  void WriteFailed(const QString& what, const std::string& message);
+  // A change that did not reach the journal: `status` in the status line and an error box.
+  void WriteFailed(const std::string& status);
   void ContextEdited();
   void ShowNextContext();
   void DeleteSelected();
@@ -117,12 +148,8 @@ class RecordWindow : public QWidget {
   RecordModel* model_;
   RecordTable* table_;
   QLabel* status_;
-  QLineEdit* object_;
-  QLineEdit* connection_;
-  QLineEdit* voltage_;
-  QLineEdit* temperature_;
-  QLineEdit* humidity_;
-  QLineEdit* note_;
+  std::vector<QLineEdit*> context_;  // in the order of form::ContextFields()
+  QString nextNotNumber_;            // the status that the next context holds a text not a number
   QPushButton* delete_;
   QPushButton* undo_;
   QPushButton* exportSelected_;

@@ -4,12 +4,17 @@
 //  - The field being typed in gets the figures as its description, and the bus carries the
 //    AT-SPI description change, with the figures, once per change of the figures; a key that
 //    changes no figure sends nothing.
+//  - A row kept with Ctrl+R while the record window is closed is told through that field too
+//    (the notice), and the record window's table tells no focus of its own.
 #include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "form/record_window.h"
+#include "qt/record_window.h"
 #include "qt/startup.h"
 #include "ui_fixture.h"
 
@@ -113,6 +118,30 @@ class AccessibilityEventsTest : public QObject {
     QTRY_COMPARE(listener_.changes.size(), 3);
     QCOMPARE(listener_.changes.last(),
              PathOf(F().Edit4) + QString::fromUtf8(" tg δ 1.20 %, Cx 32275.6 pF"));
+  }
+
+  void a_kept_row_is_told_through_the_field() {
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    listener_.changes.clear();
+    WindowFixture::Type("\r1000\r0.5");
+    QTRY_COMPARE(listener_.changes.size(), 1);
+    Recorded().clear();
+    QAccessible::installUpdateHandler(Record);
+    WindowFixture::Key(Qt::Key_R, Qt::ControlModifier);
+    const std::string notice = tgdelta::form::notice::Recorded(1);
+    QCOMPARE(F().Notice->text(), QString::fromStdString(notice));
+    QTRY_COMPARE(listener_.changes.size(), 2);
+    QCOMPARE(listener_.changes.last(), PathOf(F().Edit2) + " " + QString::fromStdString(notice));
+    QCOMPARE(Count(F().RecordIfMade()->Table(), QAccessible::Focus), 0);
+    QCOMPARE(QApplication::focusWidget(), F().Edit2);
+    // Shown and in front, the table tells its current row as usual.
+    WindowFixture::Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(QTest::qWaitForWindowActive(F().RecordIfMade()));
+    QTRY_COMPARE(QApplication::focusWidget(), F().RecordIfMade()->Table());
+    Recorded().clear();
+    QTest::keyClick(F().RecordIfMade()->Table(), Qt::Key_Right);
+    QCOMPARE(Count(F().RecordIfMade()->Table(), QAccessible::Focus), 1);
   }
 };
 
