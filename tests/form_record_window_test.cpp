@@ -127,7 +127,7 @@ TEST(RecordWindowDescription, MessagesInBothLanguages) {
               "The record /r.journal is damaged at line 3, byte 120 (checksum mismatch), line 5, "
               "byte 300 (x), line 6, byte 310 (y), and 2 more; every intact row is kept.");
     EXPECT_EQ(status::Deleted(3), "Deleted: 3 rows (Ctrl+Z brings back).");
-    EXPECT_EQ(MenuItem(RecordAction::Add), "&Add to record\tCtrl+R");
+    EXPECT_EQ(MenuItem(RecordAction::Add), "A&dd to record\tCtrl+R");
     record::Context next;
     next.voltage = "ten";
     next.humidity = "60";

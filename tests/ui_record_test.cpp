@@ -283,7 +283,7 @@ class RecordTest : public QObject {
     QStringList seen;
     PickFromMenu(F().StaticText2, "RecordAddAction", &seen);
     QCOMPARE(seen,
-             (QStringList{"&Copy\t", "--", Tr("&Add to record", "&Записать в журнал") + "\tCtrl+R",
+             (QStringList{"&Copy\t", "--", Tr("A&dd to record", "Записать в &журнал") + "\tCtrl+R",
                           Tr("&Open record...", "&Открыть журнал...") + "\tCtrl+Shift+R"}));
     QTRY_COMPARE(QApplication::focusWidget(), F().Edit4);  // the focus stays in the field
     QCOMPARE(Rows().size(), std::size_t{1});

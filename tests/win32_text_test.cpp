@@ -1,9 +1,11 @@
 // Texts between UTF-8 and UTF-16 and positions counted in one or the other, as the Win32
-// window's fields need them: the rules count 8-bit characters, the system counts code units.
+// window's fields need them: the rules count 8-bit characters, the system counts code units;
+// and the language a Windows user interface gives the program.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "win32/language.h"
 #include "win32/text.h"
 
 namespace tgdelta::win32 {
@@ -76,6 +78,29 @@ TEST(Win32Text, ShortenedKeepsBeginningAndEnd) {
     EXPECT_TRUE(paired) << i;
   }
   EXPECT_LE(cut.size(), 7u);
+}
+
+// The program speaks Russian where the interface's primary language is Russian, whatever the
+// country; every other language, and none, gives English.
+TEST(Win32Language, RussianForEveryRussianInterfaceOnly) {
+  struct Case {
+    unsigned short languageId;
+    texts::Language expected;
+  };
+  const Case cases[] = {
+      {0x0419, texts::Language::Russian},  // ru-RU, as wine gives it for LANG=ru_RU.UTF-8
+      {0x0819, texts::Language::Russian},  // ru-MD
+      {0x0019, texts::Language::Russian},  // Russian, no country
+      {0x0409, texts::Language::English},  // en-US
+      {0x0809, texts::Language::English},  // en-GB
+      {0x0422, texts::Language::English},  // uk-UA
+      {0x0423, texts::Language::English},  // be-BY
+      {0x0444, texts::Language::English},  // tt-RU: a language of Russia, not Russian
+      {0x0000, texts::Language::English},  // neutral
+      {0x0400, texts::Language::English},  // the process default
+      {0x0C00, texts::Language::English},  // custom default
+  };
+  for (const Case& c : cases) EXPECT_EQ(LanguageOf(c.languageId), c.expected) << c.languageId;
 }
 
 }  // namespace

@@ -8,14 +8,14 @@
 
 #include "record/file.h"
 #include "record/texts.h"
-#include "win32/text.h"
+#include "record/utf16.h"
 
 namespace tgdelta::record::file {
 
 namespace {
 
 std::wstring Wide(const std::string& text) {
-  const std::u16string wide = win32::Widen(text);
+  const std::u16string wide = Widen(text);
   return std::wstring(wide.begin(), wide.end());
 }
 
@@ -32,7 +32,7 @@ std::string Reason(DWORD error) {
     text.pop_back();
   if (!text.empty() && text.back() == u'.') text.pop_back();
   if (text.empty()) return "error " + std::to_string(error);
-  return win32::Narrow(text);
+  return Narrow(text);
 }
 
 std::string Failure(texts::Text what, const std::string& path, DWORD error) {
@@ -105,7 +105,7 @@ std::string UserDataFolder() {
   if (folder == nullptr || folder[0] == L'\0') folder = _wgetenv(L"APPDATA");
   if (folder == nullptr) return ".";
   const std::wstring text(folder);
-  return win32::Narrow(std::u16string(text.begin(), text.end()));
+  return Narrow(std::u16string(text.begin(), text.end()));
 }
 
 ReadResult ReadPieces(const std::string& path, std::int64_t offset, std::size_t piece,

@@ -22,7 +22,7 @@ struct Entry {
 
 // clang-format off
 constexpr Entry kTexts[] = {
-  TEXT(AddToRecord, "&Add to record", "&Записать в журнал"),
+  TEXT(AddToRecord, "A&dd to record", "Записать в &журнал"),
   TEXT(OpenRecord, "&Open record...", "&Открыть журнал..."),
   TEXT(NoticeRecorded, "Recorded: row {1}", "Записано: строка {1}"),
   TEXT(NoticeNotSaved, "Not saved: row {1}", "Не сохранено: строка {1}"),

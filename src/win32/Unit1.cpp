@@ -1,10 +1,12 @@
 #include "win32/Unit1.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "calc/phase.h"
 #include "form/description.h"
+#include "form/record_window.h"
 #include "form/recording.h"
 #include "win32/application.h"
 #include "win32/dispatch.h"
@@ -23,6 +25,10 @@ constexpr wchar_t kClassName[] = L"TForm1";
 constexpr DWORD kStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr int kScrollLine = 8;
+// The timer that takes the notice away.
+constexpr UINT_PTR kNoticeTimer = 1;
+// The notice's font: the window's, "MS Sans Serif" at 8 points (11 pixels at 96 DPI).
+constexpr form::Font kNoticeFont{'N', "MS Sans Serif", 11, 8, {0, 0, 0, true}, false, false};
 
 // The description's places, sizes and font heights are pixels at 96 dots per inch; the window
 // shows them at the DPI of its monitor.
@@ -30,16 +36,6 @@ constexpr int kDesignDpi = 96;
 
 int Scaled(int pixels, int dpi) {
   return MulDiv(pixels, dpi, kDesignDpi);
-}
-
-// The outer size of the window whose client area is `client` at `dpi`.
-SIZE OuterSize(int clientWidth, int clientHeight, int dpi) {
-  static const auto forDpi =
-      User32Function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
-  RECT outer{0, 0, clientWidth, clientHeight};
-  if (!forDpi || !forDpi(&outer, kStyle, FALSE, 0, static_cast<UINT>(dpi)))
-    AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 // "MS Sans Serif" at its pixel height at `dpi` (a negative height asks for the character
@@ -97,14 +93,16 @@ TForm1::TForm1(HWND owner) {
   // The outer size is the client area the controls are placed on plus the system's frame, at
   // the DPI the window starts with; on a monitor of another DPI it is laid out again for that.
   dpi_ = SystemDpi();
-  SIZE outer = OuterSize(Scaled(window.clientWidth, dpi_), Scaled(window.clientHeight, dpi_), dpi_);
+  SIZE outer =
+      OuterSize(Scaled(window.clientWidth, dpi_), Scaled(window.clientHeight, dpi_), kStyle, dpi_);
   handle_ = CreateWindowExW(0, kClassName, ToWide(window.caption).c_str(), kStyle, window.left,
                             window.top, outer.cx, outer.cy, owner, nullptr,
                             GetModuleHandleW(nullptr), this);
   if (!handle_) throw std::runtime_error("the window cannot be created");
   if (const int shown = WindowDpi(handle_); shown != dpi_) {
     dpi_ = shown;
-    outer = OuterSize(Scaled(window.clientWidth, dpi_), Scaled(window.clientHeight, dpi_), dpi_);
+    outer = OuterSize(Scaled(window.clientWidth, dpi_), Scaled(window.clientHeight, dpi_), kStyle,
+                      dpi_);
     SetWindowPos(handle_, nullptr, 0, 0, outer.cx, outer.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -158,8 +156,8 @@ TForm1::TForm1(HWND owner) {
   // The record's commands: in the result boxes' context menu after Copy, and in the window's
   // system menu.
   const std::pair<UINT, std::wstring> commands[] = {
-      {kRecordAddCommand, L"A&dd to record\tCtrl+R"},
-      {kRecordOpenCommand, L"&Open record...\tCtrl+Shift+R"}};
+      {kRecordAddCommand, ToWide(form::MenuItem(form::RecordAction::Add))},
+      {kRecordOpenCommand, ToWide(form::MenuItem(form::RecordAction::Open))}};
   for (TStaticText* box : {StaticText1, StaticText2})
     box->MenuCommands.assign(std::begin(commands), std::end(commands));
   if (HMENU system = GetSystemMenu(handle_, FALSE)) {
@@ -167,6 +165,7 @@ TForm1::TForm1(HWND owner) {
     for (const auto& [id, text] : commands) AppendMenuW(system, MF_STRING, id, text.c_str());
   }
   focused_ = Control(window.activeControl)->Handle();
+  CreateNotice();
 }
 
 TForm1::~TForm1() {
@@ -174,6 +173,7 @@ TForm1::~TForm1() {
   if (handle_) DestroyWindow(handle_);
   owned_.clear();
   for (const auto& [id, font] : fonts_) DeleteObject(font);
+  if (noticeFont_) DeleteObject(noticeFont_);
 }
 
 void TForm1::LayOut(int dpi) {
@@ -196,6 +196,7 @@ void TForm1::LayOut(int dpi) {
   // Laid out from the top left: nothing scrolled.
   for (int bar : {SB_HORZ, SB_VERT}) SetScrollPos(handle_, bar, 0, FALSE);
   scrolled_ = {0, 0};
+  PlaceNotice();
   InvalidateRect(handle_, nullptr, TRUE);
 }
 
@@ -292,14 +293,6 @@ bool TForm1::IsDialogKey(const MSG& message) {
 
 // ---- The measurement record -------------------------------------------------------------
 
-namespace {
-
-bool Blank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
-}
-
-}  // namespace
-
 record::Measurement TForm1::ShownMeasurement() const {
   record::Measurement m;
   m.twoPhase = CheckBox2->Checked();
@@ -319,15 +312,17 @@ RecordWindow* TForm1::Record() {
 
 void TForm1::AddToRecord() {
   const record::Measurement m = ShownMeasurement();
-  if (Blank(m.tg) || Blank(m.cx)) {
-    Record()->Refuse(L"Nothing recorded: the results are blank.");
-  } else if (!form::ResultsOfTheReadings(m)) {
-    Record()->Refuse(
-        L"Nothing recorded: the results shown are not those of the readings in the fields (a "
-        L"key pressed in a field computes them).");
-  } else {
-    Record()->Add(m);
+  const bool seen = record_ && record_->Shown();
+  if (const std::optional<form::Refusal> why = form::RefusalOf(m)) {
+    Record()->Refuse(*why);
+    if (!seen) ShowNotice(form::notice::Refused(*why));
+    return;
   }
+  const RecordWindow::Added added = Record()->Add(m);
+  // The window may have come up to say what it found in the journal: its status line says it.
+  if (seen || added.number == 0 || record_->Shown()) return;
+  ShowNotice(added.saved ? form::notice::Recorded(added.number)
+                         : form::notice::NotSaved(added.number));
 }
 
 void TForm1::OpenRecord() {
@@ -430,6 +425,12 @@ LRESULT TForm1::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       UpdateScrollBars();
       return 0;
     }
+    case WM_TIMER:
+      if (wParam == kNoticeTimer) {
+        HideNotice();
+        return 0;
+      }
+      break;
     case WM_HSCROLL:
       Scroll(SB_HORZ, wParam);
       return 0;
@@ -618,6 +619,55 @@ void TForm1::AnnounceResults() {
   if (!focused) return;
   focused->SetAnnouncement(speech);
   if (!speech.empty()) Announce(focused->Handle(), speech);
+}
+
+// ---- The notice of the record -----------------------------------------------------------
+
+// A static text of the window's own after its controls (not in the description, so no control
+// of it moves and the Tab order stays), hidden until a notice is shown.
+void TForm1::CreateNotice() {
+  notice_ =
+      CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 0,
+                      0, handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kRecordNotice)),
+                      GetModuleHandleW(nullptr), nullptr);
+  PlaceNotice();
+}
+
+// Its place under the result row at the window's DPI, in the window's font of that DPI; where
+// the client area is scrolled, it moves with the controls.
+void TForm1::PlaceNotice() {
+  if (!notice_) return;
+  HFONT font = CreateFontOf(kNoticeFont, dpi_);
+  SendMessageW(notice_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (noticeFont_) DeleteObject(noticeFont_);
+  noticeFont_ = font;
+  const form::notice::Place& at = form::notice::kPlace;
+  SetWindowPos(notice_, nullptr, Scaled(at.left, dpi_) - scrolled_.x,
+               Scaled(at.top, dpi_) - scrolled_.y, Scaled(at.width, dpi_), Scaled(at.height, dpi_),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::ShowNotice(const std::string& text) {
+  const std::wstring wide = ToWide(text);
+  SetWindowTextW(notice_, wide.c_str());
+  ShowWindow(notice_, SW_SHOWNA);
+  InvalidateRect(notice_, nullptr, TRUE);
+  SetTimer(handle_, kNoticeTimer, form::notice::kShownFor, nullptr);
+  // Told as the results are: the focused control describes it for a while and raises the
+  // description change, which screen readers speak for the focus.
+  TControl* focused = TControl::Focused();
+  if (described_ && described_ != focused) described_->SetAnnouncement(L"");
+  described_ = focused;
+  if (!focused) return;
+  focused->SetAnnouncement(wide);
+  Announce(focused->Handle(), wide);
+}
+
+// The notice goes; the control that told it describes the results again.
+void TForm1::HideNotice() {
+  KillTimer(handle_, kNoticeTimer);
+  ShowWindow(notice_, SW_HIDE);
+  if (described_) described_->SetAnnouncement(told_);
 }
 
 }  // namespace tgdelta::win32

@@ -103,6 +103,12 @@ class TForm1 : public form::FormView {
   void UpdateScrollBars();
   // Tells a screen reader the pair of results the boxes show, when it is new.
   void AnnounceResults();
+  // The notice under the result row after Ctrl+R while the record window is not shown: shown
+  // for form::notice::kShownFor ms, never focused, told to a screen reader as an announcement.
+  void CreateNotice();
+  void PlaceNotice();
+  void ShowNotice(const std::string& text);
+  void HideNotice();
   void Scroll(int bar, WPARAM request);
 
   HWND handle_ = nullptr;
@@ -116,6 +122,8 @@ class TForm1 : public form::FormView {
   std::wstring told_;              // the results last told ("" while blank)
   TControl* described_ = nullptr;  // the control whose description tells them
   std::unique_ptr<RecordWindow> record_;
+  HWND notice_ = nullptr;
+  HFONT noticeFont_ = nullptr;
 };
 
 }  // namespace tgdelta::win32

@@ -8,11 +8,13 @@
 
 #include "calc/extended.h"
 #include "form/description.h"
+#include "record/texts.h"
 #include "resource_ids.h"
 #include "win32/Unit1.h"
 #include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/dispatch.h"
+#include "win32/language.h"
 
 namespace tgdelta::win32 {
 
@@ -100,6 +102,15 @@ int WindowDpi(HWND window) {
   return dpi > 0 ? dpi : SystemDpi();
 }
 
+SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, int dpi) {
+  static const auto forDpi =
+      User32Function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  RECT outer{0, 0, clientWidth, clientHeight};
+  if (!forDpi || !forDpi(&outer, style, FALSE, 0, static_cast<UINT>(dpi)))
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
 HICON ApplicationIcon(bool small) {
   const int size = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
   auto icon =
@@ -137,6 +148,9 @@ namespace tgdelta::app {
 
 int RunApplication(int&, char**) {
   tgdelta::FpuReset();
+  // The record speaks the language of the user's interface; the measurement window keeps its
+  // own texts in every language.
+  texts::SetCurrent(win32::LanguageOf(GetUserDefaultUILanguage()));
   try {
     const std::wstring title = win32::ToWide(form::MainWindow().applicationTitle);
     HWND application = win32::CreateApplicationWindow(title);

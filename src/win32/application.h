@@ -19,6 +19,10 @@ Function User32Function(const char* name) {
 int SystemDpi();
 int WindowDpi(HWND window);
 
+// The outer size of a window of `style` (no extended style, no menu) whose client area is
+// `clientWidth` x `clientHeight` at `dpi`, as the system frames it at that DPI.
+SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, int dpi);
+
 // The program's icon (large, or small for caption bars): the icon resource TGDELTA_ICON.
 HICON ApplicationIcon(bool small);
 

@@ -17,13 +17,19 @@ inline constexpr int kRecordVoltage = 1003;
 inline constexpr int kRecordTemperature = 1004;
 inline constexpr int kRecordHumidity = 1005;
 inline constexpr int kRecordNote = 1006;
+inline constexpr int kRecordContextFrame = 1007;
 inline constexpr int kRecordList = 1010;
 inline constexpr int kRecordEdit = 1020;
 inline constexpr int kRecordDelete = 1021;
 inline constexpr int kRecordUndo = 1022;
 inline constexpr int kRecordExport = 1023;
 inline constexpr int kRecordExportSelected = 1024;
+inline constexpr int kRecordClose = 1025;
 inline constexpr int kRecordStatus = 1030;
+
+// The notice in the measurement window after a row is kept or refused while the record window
+// is not shown.
+inline constexpr int kRecordNotice = 1040;
 
 // The row editor: the six fields of the context, then the four optional figures.
 inline constexpr int kRowEditFirstField = 1101;  // ... kRowEditFirstField + 9

@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <ctime>
-#include <cwctype>
-#include <map>
 #include <set>
+#include <stdexcept>
 
 #include "calc/errors.h"
-#include "calc/phase.h"
-#include "form/window_logic.h"
 #include "record/record.h"
+#include "record/texts.h"
+#include "win32/accessibility.h"
 #include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/dispatch.h"
@@ -22,131 +21,33 @@ namespace tgdelta::win32 {
 
 namespace {
 
+using texts::Text;
+
 constexpr int kDesignDpi = 96;
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 int Scaled(int pixels, int dpi) {
   return MulDiv(pixels, dpi, kDesignDpi);
 }
 
-// The columns of the list, as the CSV export names them; the derived figures say so.
-struct Column {
-  const wchar_t* heading;
-  bool numeric;  // right-aligned
-  int width;     // at 96 DPI
-};
-constexpr Column kColumns[] = {
-    {L"No.", true, 44},
-    {L"Date and time", false, 150},
-    {L"Object", false, 120},
-    {L"Connection", false, 80},
-    {L"Test voltage kV", true, 90},
-    {L"Temperature \u00B0C", true, 96},
-    {L"Humidity %", true, 72},
-    {L"Note", false, 120},
-    {L"Mode", false, 72},
-    {L"Co pF", true, 50},
-    {L"R4 \u03A9", true, 50},
-    {L"C4 0\u00B0 \u00B5F", true, 70},
-    {L"R3 0\u00B0 \u03A9", true, 70},
-    {L"C4 180\u00B0 \u00B5F", true, 80},
-    {L"R3 180\u00B0 \u03A9", true, 80},
-    {L"tg \u03B4 %", true, 60},
-    {L"Cx pF", true, 70},
-    {L"Cref pF", true, 70},
-    {L"\u0394C % (derived)", true, 100},
-    {L"k", true, 50},
-    {L"k table", false, 90},
-    {L"tg \u03B4 at 20 \u00B0C % (derived)", true, 160},
-    {L"tg \u03B4 limit %", true, 80},
-    {L"Verdict (derived)", false, 120},
-};
-constexpr int kColumnCount = static_cast<int>(sizeof kColumns / sizeof kColumns[0]);
-
-std::string CellText(const record::Row& row, int number, int column) {
-  const record::Measurement& m = row.measurement;
-  switch (column) {
-    case 0:
-      return std::to_string(number);
-    case 1: {
-      std::string when = row.when;
-      if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
-      return when;
-    }
-    case 2:
-      return row.context.object;
-    case 3:
-      return row.context.connection;
-    case 4:
-      return row.context.voltage;
-    case 5:
-      return row.context.temperature;
-    case 6:
-      return row.context.humidity;
-    case 7:
-      return row.context.note;
-    case 8:
-      return m.twoPhase ? "two-phase" : "one phase";
-    case 9:
-      return m.co50_7 ? "50.7" : "49.71";
-    case 10:
-      return m.r4_3183 ? "3183" : "318.3";
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-      return m.readings[static_cast<std::size_t>(column - 11)];
-    case 15:
-      return m.tg;
-    case 16:
-      return m.cx;
-    case 17:
-      return row.assessment.cref;
-    case 18:
-      return record::Derive(row).deltaC;
-    case 19:
-      return row.assessment.k;
-    case 20:
-      return row.assessment.kTable;
-    case 21:
-      return record::Derive(row).tg20;
-    case 22:
-      return row.assessment.limit;
-    case 23:
-      return record::Derive(row).verdict;
-    default:
-      return {};
-  }
-}
-
-// The labels and names of the context's fields, then the row editor's optional figures.
-struct FieldInfo {
-  const wchar_t* label;
-  const char* name;  // in messages
-  bool number;       // must be a number (or empty)
-};
-constexpr FieldInfo kFields[10] = {
-    {L"&Object:", "object", false},
-    {L"&Connection:", "connection", false},
-    {L"&Voltage, kV:", "test voltage", true},
-    {L"&Temperature, \u00B0C:", "temperature", true},
-    {L"&Humidity, %:", "humidity", true},
-    {L"&Note:", "note", false},
-    {L"C&ref, pF:", "reference capacitance Cref", true},
-    {L"&k:", "correction factor k", true},
-    {L"k t&able:", "k table", false},
-    {L"&Limit of tg \u03B4, %:", "tg \u03B4 limit", true},
-};
-
-std::string* FieldOf(record::Context& c, record::Assessment& a, int i) {
-  std::string* fields[10] = {&c.object, &c.connection, &c.voltage, &c.temperature, &c.humidity,
-                             &c.note,   &a.cref,       &a.k,       &a.kTable,      &a.limit};
-  return fields[i];
+std::wstring TextOf(Text text) {
+  return ToWide(texts::Get(text));
 }
 
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The actions the record window shows as buttons: those from Edit on (Add and Open belong to
+// the measurement window), each with its control ID.
+std::span<const form::RecordActionInfo> ButtonActions() {
+  return form::RecordActions().subspan(static_cast<std::size_t>(form::RecordAction::Edit));
+}
+
+int ButtonId(form::RecordAction action) {
+  return kRecordEdit + static_cast<int>(action) - static_cast<int>(form::RecordAction::Edit);
 }
 
 // The message font of the system at `dpi`.
@@ -159,11 +60,28 @@ HFONT MessageFont(int dpi) {
   return CreateFontIndirectW(&font);
 }
 
-HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id,
+// The width of a caption in `font`, its mnemonic mark taken out.
+int CaptionWidth(HFONT font, std::string_view caption) {
+  const std::wstring text = ToWide(texts::WithoutMnemonic(caption));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return size.cx;
+}
+
+HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int id,
            DWORD exStyle = 0) {
-  return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+  return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                          GetModuleHandleW(nullptr), nullptr);
+}
+
+void Place(HWND window, int left, int top, int width, int height) {
+  SetWindowPos(window, nullptr, left, top, std::max(0, width), std::max(0, height),
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CALLBACK SetFontOf(HWND child, LPARAM font) {
@@ -174,6 +92,61 @@ BOOL CALLBACK SetFontOf(HWND child, LPARAM font) {
 void SetFont(HWND parent, HFONT font) {
   EnumChildWindows(parent, SetFontOf, reinterpret_cast<LPARAM>(font));
 }
+
+// ---- What screen readers hear of the system's controls ---------------------------------
+
+// A control of the record window or the row editor named for screen readers in the program's
+// language (its standard object otherwise): it answers WM_GETOBJECT through the accessibility
+// proxy. Its text, where it changes (the status line), is its description. Lives as long as
+// the control.
+class Named final : public AccessibleTexts {
+ public:
+  static void Attach(HWND window, std::string_view name, bool describedByText = false) {
+    auto* named = new Named(window, ToWide(name), describedByText);
+    SetPropW(window, kProperty, named);
+    named->original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
+  }
+
+  bool AccessibleName(std::wstring& name) const override {
+    name = name_;
+    return true;
+  }
+  bool AccessibleDescription(std::wstring& description) const override {
+    if (!describedByText_) return false;
+    description = WindowText(window_);
+    return true;
+  }
+
+ private:
+  static constexpr wchar_t kProperty[] = L"tgdelta.accessible";
+
+  Named(HWND window, std::wstring name, bool describedByText)
+      : window_(window), name_(std::move(name)), describedByText_(describedByText) {}
+
+  static const AccessibleTexts* Find(HWND window) {
+    return static_cast<const Named*>(GetPropW(window, kProperty));
+  }
+
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = static_cast<Named*>(GetPropW(window, kProperty));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    const WNDPROC original = self->original_;
+    if (message == WM_GETOBJECT) {
+      if (const LRESULT object = AccessibleObject(window, wParam, lParam, Find)) return object;
+    } else if (message == WM_NCDESTROY) {
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+      RemovePropW(window, kProperty);
+      delete self;
+    }
+    return CallWindowProcW(original, window, message, wParam, lParam);
+  }
+
+  HWND window_;
+  std::wstring name_;
+  bool describedByText_;
+  WNDPROC original_ = nullptr;
+};
 
 // The message of the system's last error.
 std::string SystemMessage(DWORD error) {
@@ -214,52 +187,62 @@ std::string WriteFileWhole(const std::wstring& path, const std::string& bytes) {
   return {};
 }
 
-std::wstring Rows(std::size_t n) {
-  return n == 1 ? L"1 row" : std::to_wstring(n) + L" rows";
+// ---- The keyboard of a window of controls ----------------------------------------------
+
+wchar_t Upper(wchar_t c) {
+  return static_cast<wchar_t>(
+      reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
 }
 
-// Alt+letter in `window`: the label or button whose caption marks that letter with "&" moves
-// the focus to the field after the label, or presses the button. Returns whether one did.
-bool Mnemonic(HWND window, WPARAM key) {
-  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(child)) continue;
-    const std::wstring caption = WindowText(child);
-    const std::size_t mark = caption.find(L'&');
-    if (mark == std::wstring::npos || mark + 1 >= caption.size() ||
-        static_cast<WPARAM>(towupper(caption[mark + 1])) != key)
-      continue;
-    wchar_t cls[16] = {};
-    GetClassNameW(child, cls, 16);
-    if (lstrcmpiW(cls, L"Button") == 0) {
-      if (IsWindowEnabled(child)) SendMessageW(child, BM_CLICK, 0, 0);
-      return true;
-    }
-    HWND next = GetWindow(child, GW_HWNDNEXT);
-    if (!next) return false;
+// The character a caption marks with its single "&", upper-cased; 0 for none.
+wchar_t MnemonicOf(const std::wstring& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != L'&') continue;
+    if (caption[i + 1] != L'&') return Upper(caption[i + 1]);
+    ++i;
+  }
+  return 0;
+}
+
+// The shown child of `window` whose caption marks `key`, or nullptr.
+HWND MnemonicChild(HWND window, wchar_t key) {
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (IsWindowVisible(child) && MnemonicOf(WindowText(child)) == key) return child;
+  return nullptr;
+}
+
+// A mnemonic's action: the button is pressed, or the field after the label takes the focus.
+void Act(HWND child) {
+  wchar_t cls[16] = {};
+  GetClassNameW(child, cls, 16);
+  if (lstrcmpiW(cls, L"Button") == 0) {
+    if (IsWindowEnabled(child)) SendMessageW(child, BM_CLICK, 0, 0);
+    return;
+  }
+  if (HWND next = GetWindow(child, GW_HWNDNEXT)) {
     SetFocus(next);
     SendMessageW(next, EM_SETSEL, 0, -1);
-    return true;
   }
-  return false;
 }
 
-// The keyboard of a window of controls: Alt+letter as above, then the system's dialog keys
-// (Tab, Shift+Tab, Enter as IDOK, Escape as IDCANCEL).
+// The keyboard of a window of controls: Alt+letter as above (a Latin letter or digit at its
+// key's press, a letter of another script, Cyrillic, by the character it types), then the
+// system's dialog keys (Tab, Shift+Tab, Enter as IDOK, Escape as IDCANCEL).
 bool DialogKey(HWND window, MSG& message) {
-  if (message.message == WM_SYSKEYDOWN && GetKeyState(VK_CONTROL) >= 0 &&
-      ((message.wParam >= 'A' && message.wParam <= 'Z') ||
-       (message.wParam >= '0' && message.wParam <= '9')) &&
-      Mnemonic(window, message.wParam))
-    return true;
-  if (message.message == WM_SYSCHAR && GetKeyState(VK_CONTROL) >= 0) {
-    // The character of a mnemonic handled at the key's press: no beep of the system's.
-    const auto key = towupper(static_cast<wint_t>(message.wParam));
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      const std::wstring caption = WindowText(child);
-      const std::size_t mark = caption.find(L'&');
-      if (mark != std::wstring::npos && mark + 1 < caption.size() &&
-          towupper(caption[mark + 1]) == key)
+  if (GetKeyState(VK_CONTROL) >= 0) {
+    if (message.message == WM_SYSKEYDOWN && ((message.wParam >= 'A' && message.wParam <= 'Z') ||
+                                             (message.wParam >= '0' && message.wParam <= '9'))) {
+      if (HWND child = MnemonicChild(window, static_cast<wchar_t>(message.wParam))) {
+        Act(child);
         return true;
+      }
+    }
+    if (message.message == WM_SYSCHAR) {
+      const wchar_t key = Upper(static_cast<wchar_t>(message.wParam));
+      if (HWND child = MnemonicChild(window, key)) {
+        if (key >= 0x80) Act(child);  // else done at the key's press: no beep of the system's
+        return true;
+      }
     }
   }
   return IsDialogMessageW(window, &message) != FALSE;
@@ -269,31 +252,28 @@ bool DialogKey(HWND window, MSG& message) {
 
 struct RowEditor {
   HWND window = nullptr;
-  HWND fields[10] = {};
+  std::vector<HWND> fields;  // form::RowEditorFields(), in order
   HWND message = nullptr;
   bool done = false;
   bool accepted = false;
-  record::Context context;
-  record::Assessment assessment;
+  record::Row row;  // its context and assessment as edited
 
   void Accept() {
-    record::Context c;
-    record::Assessment a;
-    for (int i = 0; i < 10; ++i) {
+    record::Row edited = row;
+    const std::span<const form::RecordField> described = form::RowEditorFields();
+    for (std::size_t i = 0; i < described.size(); ++i) {
+      const form::RecordField& field = described[i];
       const std::string text = Trimmed(FromWide(WindowText(fields[i])));
-      if (kFields[i].number && !record::IsOptionalNumber(text)) {
+      if (field.number && !record::IsOptionalNumber(text)) {
         MessageBeep(MB_ICONWARNING);
-        SetWindowTextW(message, (L"The " + ToWide(kFields[i].name) + L" \u201C" + ToWide(text) +
-                                 L"\u201D is not a number.")
-                                    .c_str());
+        SetWindowTextW(message, ToWide(form::status::EditNotNumber(field.id, text)).c_str());
         SetFocus(fields[i]);
         SendMessageW(fields[i], EM_SETSEL, 0, -1);
         return;
       }
-      *FieldOf(c, a, i) = text;
+      form::FieldText(edited, field.id) = text;
     }
-    context = c;
-    assessment = a;
+    row = edited;
     accepted = true;
     done = true;
   }
@@ -319,47 +299,53 @@ struct RowEditor {
 };
 
 // Edits a row's context and optional figures in a small modal window of `owner`; returns
-// whether the operator accepted (the texts are then in `context` and `assessment`).
-bool EditRow(HWND owner, HFONT font, int dpi, int number, record::Context& context,
-             record::Assessment& assessment) {
+// whether the operator accepted (the texts are then in `row`).
+bool EditRow(HWND owner, HFONT font, int dpi, int number, record::Row& row) {
   if (!RegisterWindowClass(kRowEditorClass, RowEditor::Proc)) return false;
+  const std::span<const form::RecordField> described = form::RowEditorFields();
+  const int count = static_cast<int>(described.size());
   RowEditor editor;
-  const int labelWidth = Scaled(130, dpi), fieldWidth = Scaled(220, dpi);
+  editor.row = row;
+  int labelWidth = Scaled(100, dpi);
+  for (const form::RecordField& field : described)
+    labelWidth = std::max(labelWidth, CaptionWidth(font, texts::Get(field.label)) + Scaled(8, dpi));
+  const int fieldWidth = Scaled(220, dpi);
   const int line = Scaled(27, dpi), height = Scaled(23, dpi), margin = Scaled(10, dpi);
   const int clientWidth = margin * 3 + labelWidth + fieldWidth;
-  const int clientHeight = margin * 2 + line * 12 + height;
+  const int clientHeight = margin * 2 + line * (count + 2) + height;
   RECT outer{0, 0, clientWidth, clientHeight};
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   AdjustWindowRectEx(&outer, style, FALSE, WS_EX_DLGMODALFRAME);
   RECT over;
   GetWindowRect(owner, &over);
   const int w = outer.right - outer.left, h = outer.bottom - outer.top;
-  editor.window = CreateWindowExW(
-      WS_EX_DLGMODALFRAME, kRowEditorClass,
-      (L"Row " + std::to_wstring(number) + L": context and optional figures").c_str(), style,
-      (over.left + over.right - w) / 2, (over.top + over.bottom - h) / 2, w, h, owner, nullptr,
-      GetModuleHandleW(nullptr), &editor);
+  editor.window =
+      CreateWindowExW(WS_EX_DLGMODALFRAME, kRowEditorClass,
+                      ToWide(texts::Format(Text::RowEditorTitle, {std::to_string(number)})).c_str(),
+                      style, (over.left + over.right - w) / 2, (over.top + over.bottom - h) / 2, w,
+                      h, owner, nullptr, GetModuleHandleW(nullptr), &editor);
   if (!editor.window) return false;
-  for (int i = 0; i < 10; ++i) {
-    HWND label = Child(editor.window, L"STATIC", kFields[i].label, 0, -1);
-    SetWindowPos(label, nullptr, margin, margin + line * i + Scaled(3, dpi), labelWidth, height,
-                 SWP_NOZORDER);
-    editor.fields[i] =
-        Child(editor.window, L"EDIT", ToWide(*FieldOf(context, assessment, i)).c_str(),
-              WS_TABSTOP | ES_AUTOHSCROLL, kRowEditFirstField + i, WS_EX_CLIENTEDGE);
-    SetWindowPos(editor.fields[i], nullptr, margin * 2 + labelWidth, margin + line * i, fieldWidth,
-                 height, SWP_NOZORDER);
+  for (int i = 0; i < count; ++i) {
+    const form::RecordField& field = described[static_cast<std::size_t>(i)];
+    HWND label = Child(editor.window, L"STATIC", TextOf(field.label), 0, -1);
+    Place(label, margin, margin + line * i + Scaled(3, dpi), labelWidth, height);
+    HWND edit = Child(editor.window, L"EDIT", ToWide(form::FieldText(row, field.id)),
+                      WS_TABSTOP | ES_AUTOHSCROLL, kRowEditFirstField + i, WS_EX_CLIENTEDGE);
+    Place(edit, margin * 2 + labelWidth, margin + line * i, fieldWidth, height);
+    Named::Attach(edit, texts::Get(field.accessibleName));
+    editor.fields.push_back(edit);
   }
-  editor.message = Child(editor.window, L"STATIC", L"", SS_LEFT, kRowEditMessage);
-  SetWindowPos(editor.message, nullptr, margin, margin + line * 10, clientWidth - 2 * margin,
-               height, SWP_NOZORDER);
+  editor.message = Child(editor.window, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kRowEditMessage);
+  Place(editor.message, margin, margin + line * count, clientWidth - 2 * margin, line);
   const int buttonWidth = Scaled(90, dpi);
-  HWND ok = Child(editor.window, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
-  HWND cancel = Child(editor.window, L"BUTTON", L"Cancel", WS_TABSTOP, IDCANCEL);
-  SetWindowPos(ok, nullptr, clientWidth - margin * 2 - buttonWidth * 2, margin + line * 11,
-               buttonWidth, height + Scaled(2, dpi), SWP_NOZORDER);
-  SetWindowPos(cancel, nullptr, clientWidth - margin - buttonWidth, margin + line * 11, buttonWidth,
-               height + Scaled(2, dpi), SWP_NOZORDER);
+  HWND ok =
+      Child(editor.window, L"BUTTON", TextOf(Text::OkButton), WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
+  HWND cancel = Child(editor.window, L"BUTTON", TextOf(Text::CancelButton), WS_TABSTOP, IDCANCEL);
+  const int buttonTop = margin + line * (count + 1);
+  Place(ok, clientWidth - margin * 2 - buttonWidth * 2, buttonTop, buttonWidth,
+        height + Scaled(2, dpi));
+  Place(cancel, clientWidth - margin - buttonWidth, buttonTop, buttonWidth,
+        height + Scaled(2, dpi));
   SetFont(editor.window, font);
   EnableWindow(owner, FALSE);
   ShowWindow(editor.window, SW_SHOW);
@@ -384,8 +370,7 @@ bool EditRow(HWND owner, HFONT font, int dpi, int number, record::Context& conte
   DestroyWindow(editor.window);
   if (quit) PostQuitMessage(static_cast<int>(message.wParam));
   if (!editor.accepted) return false;
-  context = editor.context;
-  assessment = editor.assessment;
+  row = editor.row;
   return true;
 }
 
@@ -411,7 +396,7 @@ bool ListViewReady() {
 // ---- RecordWindow ------------------------------------------------------------------------
 
 RecordWindow::RecordWindow(HWND beside)
-    : journalPath_(ToWide(record::Journal::DefaultPath())),
+    : journalPath_(record::Journal::DefaultPath()),
       store_(std::make_unique<record::Store>(record::Journal(record::Journal::DefaultPath()))) {
   Create(beside);
 }
@@ -424,20 +409,37 @@ RecordWindow::~RecordWindow() {
   if (font_) DeleteObject(font_);
 }
 
+bool RecordWindow::Shown() const {
+  return handle_ && IsWindowVisible(handle_) && !IsIconic(handle_);
+}
+
 void RecordWindow::Create(HWND beside) {
   if (!ListViewReady()) throw std::runtime_error("the system's list view is not available");
   if (!RegisterWindowClass(kRecordWindowClass, WindowProc))
     throw std::runtime_error("the record window's class cannot be registered");
   dpi_ = SystemDpi();
-  handle_ = CreateWindowExW(0, kRecordWindowClass, L"Measurement record",
-                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                            Scaled(860, dpi_), Scaled(480, dpi_), nullptr, nullptr,
+  SIZE outer = OuterSize(Scaled(form::kRecordWindowWidth, dpi_),
+                         Scaled(form::kRecordWindowHeight, dpi_), kStyle, dpi_);
+  handle_ = CreateWindowExW(0, kRecordWindowClass, TextOf(Text::RecordTitle).c_str(), kStyle,
+                            CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
   if (!handle_) throw std::runtime_error("the record window cannot be created");
-  dpi_ = WindowDpi(handle_);
+  if (const int shown = WindowDpi(handle_); shown != dpi_) {
+    dpi_ = shown;
+    outer = OuterSize(Scaled(form::kRecordWindowWidth, dpi_),
+                      Scaled(form::kRecordWindowHeight, dpi_), kStyle, dpi_);
+    SetWindowPos(handle_, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // Never wider or taller than the screen's work area (at 144 DPI and more on a small screen).
   RECT work{}, main{}, own{};
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) &&
+      (outer.cx > work.right - work.left || outer.cy > work.bottom - work.top))
+    SetWindowPos(handle_, nullptr, 0, 0, std::min(outer.cx, work.right - work.left),
+                 std::min(outer.cy, work.bottom - work.top),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (beside && GetWindowRect(beside, &main) && GetWindowRect(handle_, &own) &&
-      SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+      work.right > work.left) {
     const LONG width = own.right - own.left, height = own.bottom - own.top;
     const LONG gap = Scaled(8, dpi_);
     POINT at{main.right + gap, main.top};
@@ -445,69 +447,124 @@ void RecordWindow::Create(HWND beside) {
     if (at.y + height > work.bottom) at.y = std::max(work.top, work.bottom - height);
     SetWindowPos(handle_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  // The labels go right before their fields: a screen reader names a field by its label, and
-  // a label's mnemonic moves the focus to the field after it.
-  for (int i = 0; i < 6; ++i) {
-    labels_.push_back(Child(handle_, L"STATIC", kFields[i].label, 0, -1));
-    fields_[i] = Child(handle_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kRecordObject + i,
-                       WS_EX_CLIENTEDGE);
+  // The frame first, then each label right before its field: a screen reader finds a field
+  // after its label, and a label's mnemonic moves the focus to the field after it.
+  frame_ = Child(handle_, L"BUTTON", TextOf(Text::NextRowTakes), BS_GROUPBOX, kRecordContextFrame);
+  Named::Attach(frame_, texts::Get(Text::NextRowTakes));
+  int id = kRecordObject;
+  for (const form::RecordField& field : form::ContextFields()) {
+    labels_.push_back(Child(handle_, L"STATIC", TextOf(field.label), 0, -1));
+    HWND edit = Child(handle_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, id++, WS_EX_CLIENTEDGE);
+    Named::Attach(edit, texts::Get(field.accessibleName));
+    fields_.push_back(edit);
   }
-  labels_.push_back(Child(handle_, L"STATIC", L"&Measurements:", 0, -1));
-  list_ = Child(handle_, WC_LISTVIEWW, L"Measurements",
+  listLabel_ = Child(handle_, L"STATIC", TextOf(Text::MeasurementsLabel), 0, -1);
+  list_ = Child(handle_, WC_LISTVIEWW, TextOf(Text::MeasurementsName),
                 WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, kRecordList,
                 WS_EX_CLIENTEDGE);
+  Named::Attach(list_, texts::Get(Text::MeasurementsName));
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  for (int c = 0; c < kColumnCount; ++c) {
+  int c = 0;
+  for (const form::RecordColumn& described : form::RecordColumns()) {
+    std::wstring heading = ToWide(form::Heading(described));
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
-    column.fmt = kColumns[c].numeric && c > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    column.cx = Scaled(kColumns[c].width, dpi_);
-    column.pszText = const_cast<wchar_t*>(kColumns[c].heading);
-    ListView_InsertColumn(list_, c, &column);
+    // The first column of a list view is always left-aligned by the system.
+    column.fmt = described.align == form::Align::Right && c > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    column.cx = Scaled(described.width, dpi_);
+    column.pszText = heading.data();
+    ListView_InsertColumn(list_, c++, &column);
   }
-  const wchar_t* captions[5] = {L"Ed&it...", L"&Delete", L"&Undo delete", L"&Export...",
-                                L"Export &selected..."};
-  for (int i = 0; i < 5; ++i)
-    buttons_[i] = Child(handle_, L"BUTTON", captions[i], WS_TABSTOP, kRecordEdit + i);
+  for (const form::RecordActionInfo& action : ButtonActions()) {
+    HWND button = Child(handle_, L"BUTTON", TextOf(action.label), WS_TABSTOP, ButtonId(action.id));
+    Named::Attach(button, texts::WithoutMnemonic(texts::Get(action.label)));
+    buttons_.push_back(button);
+  }
   status_ = Child(handle_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_SUNKEN, kRecordStatus);
+  Named::Attach(status_, texts::Get(Text::StatusName), true);
   font_ = MessageFont(dpi_);
   SetFont(handle_, font_);
   LayOut();
   UpdateButtons();
 }
 
+void RecordWindow::SetDpi(int dpi) {
+  const int old = dpi_;
+  dpi_ = dpi;
+  HFONT font = MessageFont(dpi_);
+  SetFont(handle_, font);
+  if (font_) DeleteObject(font_);
+  font_ = font;
+  const int columns = static_cast<int>(form::RecordColumns().size());
+  for (int c = 0; c < columns; ++c)
+    ListView_SetColumnWidth(list_, c, MulDiv(ListView_GetColumnWidth(list_, c), dpi_, old));
+}
+
+// The context's fields in three columns of two rows in their frame, each column as wide as its
+// widest label and field; the list below, then the buttons (Edit, Delete, Undo on the left, the
+// exports and Close on the right), each as wide as its caption, and the status line.
 void RecordWindow::LayOut() {
   RECT client;
   GetClientRect(handle_, &client);
   const int margin = Scaled(8, dpi_), line = Scaled(27, dpi_), height = Scaled(23, dpi_);
-  const int labelWidth = Scaled(100, dpi_);
-  const int pairWidth = (client.right - margin) / 3;
-  const int fieldWidth = std::max(Scaled(40, dpi_), pairWidth - labelWidth - margin);
-  for (int i = 0; i < 6; ++i) {
-    const int x = margin + (i % 3) * pairWidth, y = margin + (i / 3) * line;
-    SetWindowPos(labels_[static_cast<std::size_t>(i)], nullptr, x, y + Scaled(3, dpi_), labelWidth,
-                 height, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(fields_[i], nullptr, x + labelWidth, y, fieldWidth, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  const int labelHeight = Scaled(16, dpi_);
+  const std::span<const form::RecordField> described = form::ContextFields();
+  constexpr std::size_t kColumns = 3;
+  int x = margin + Scaled(10, dpi_);
+  const int firstRow = margin + Scaled(20, dpi_);
+  for (std::size_t column = 0; column < kColumns; ++column) {
+    int labelWidth = 0, fieldWidth = 0;
+    for (std::size_t i = column; i < described.size(); i += kColumns) {
+      labelWidth =
+          std::max(labelWidth, CaptionWidth(font_, texts::Get(described[i].label)) + margin);
+      fieldWidth = std::max(fieldWidth, Scaled(described[i].width, dpi_));
+    }
+    for (std::size_t i = column; i < described.size(); i += kColumns) {
+      const int y = firstRow + static_cast<int>(i / kColumns) * line;
+      Place(labels_[i], x, y + Scaled(4, dpi_), labelWidth - Scaled(2, dpi_), labelHeight);
+      Place(fields_[i], x + labelWidth, y, fieldWidth, height);
+    }
+    x += labelWidth + fieldWidth + Scaled(16, dpi_);
   }
-  const int listTop = margin + 2 * line + Scaled(20, dpi_);
-  SetWindowPos(labels_[6], nullptr, margin, listTop - Scaled(18, dpi_), labelWidth * 2, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  const int rows = static_cast<int>((described.size() + kColumns - 1) / kColumns);
+  const int frameBottom = firstRow + (rows - 1) * line + height + Scaled(8, dpi_);
+  Place(frame_, margin, margin, client.right - 2 * margin, frameBottom - margin);
+
+  const int labelTop = frameBottom + Scaled(6, dpi_);
+  Place(listLabel_, margin, labelTop,
+        CaptionWidth(font_, texts::Get(Text::MeasurementsLabel)) + margin, labelHeight);
+  const int listTop = labelTop + labelHeight + Scaled(2, dpi_);
   const int statusHeight = Scaled(40, dpi_);
-  const int buttonTop = client.bottom - margin - statusHeight - margin - height - Scaled(2, dpi_);
-  SetWindowPos(list_, nullptr, margin, listTop, client.right - 2 * margin,
-               std::max(Scaled(40, dpi_), buttonTop - margin - listTop),
-               SWP_NOZORDER | SWP_NOACTIVATE);
-  const int buttonWidth = Scaled(120, dpi_);
-  for (int i = 0; i < 5; ++i) {
-    // Edit, Delete, Undo on the left; the two exports on the right.
-    const int x = i < 3 ? margin + i * (buttonWidth + margin)
-                        : client.right - (5 - i) * (buttonWidth + margin);
-    SetWindowPos(buttons_[i], nullptr, x, buttonTop, buttonWidth, height + Scaled(2, dpi_),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  const int buttonHeight = height + Scaled(2, dpi_);
+  const int buttonTop = client.bottom - margin - statusHeight - margin - buttonHeight;
+  Place(list_, margin, listTop, client.right - 2 * margin,
+        std::max(Scaled(40, dpi_), buttonTop - margin - listTop));
+
+  const std::span<const form::RecordActionInfo> actions = ButtonActions();
+  std::vector<int> widths;
+  for (const form::RecordActionInfo& action : actions)
+    widths.push_back(
+        std::max(Scaled(80, dpi_), CaptionWidth(font_, texts::Get(action.label)) + 2 * margin));
+  int left = margin, right = client.right - margin;
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    const bool onTheLeft = actions[i].id == form::RecordAction::Edit ||
+                           actions[i].id == form::RecordAction::Delete ||
+                           actions[i].id == form::RecordAction::UndoDelete;
+    if (onTheLeft) {
+      Place(buttons_[i], left, buttonTop, widths[i], buttonHeight);
+      left += widths[i] + margin;
+    }
   }
-  SetWindowPos(status_, nullptr, margin, client.bottom - margin - statusHeight,
-               client.right - 2 * margin, statusHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (std::size_t i = actions.size(); i-- > 0;) {
+    if (actions[i].id == form::RecordAction::Edit || actions[i].id == form::RecordAction::Delete ||
+        actions[i].id == form::RecordAction::UndoDelete)
+      continue;
+    right -= widths[i];
+    Place(buttons_[i], right, buttonTop, widths[i], buttonHeight);
+    right -= margin;
+  }
+  Place(status_, margin, client.bottom - margin - statusHeight, client.right - 2 * margin,
+        statusHeight);
 }
 
 LRESULT CALLBACK RecordWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -532,33 +589,24 @@ LRESULT RecordWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
-      if (id >= kRecordObject && id <= kRecordNote) {
+      if (id >= kRecordObject && id < kRecordObject + static_cast<int>(fields_.size())) {
         if (HIWORD(wParam) == EN_CHANGE && !showingContext_) ContextEdited();
         return 0;
       }
-      switch (id) {
-        case IDOK:  // Enter: the row in the list is edited
-          if (GetFocus() == list_) EditSelected();
-          return 0;
-        case IDCANCEL:  // Escape: the window goes
-          ShowWindow(handle_, SW_HIDE);
-          return 0;
-        case kRecordEdit:
-          EditSelected();
-          return 0;
-        case kRecordDelete:
-          DeleteSelected();
-          return 0;
-        case kRecordUndo:
-          UndoDelete();
-          return 0;
-        case kRecordExport:
-        case kRecordExportSelected:
-          Export(id == kRecordExportSelected);
-          return 0;
-        default:
-          return 0;
+      if (id == IDOK) {  // Enter: the row in the list is edited
+        if (GetFocus() == list_) EditSelected();
+        return 0;
       }
+      if (id == IDCANCEL || id == ButtonId(form::RecordAction::Close)) {  // Escape, Close
+        Hide();
+        return 0;
+      }
+      if (id == ButtonId(form::RecordAction::Edit)) EditSelected();
+      if (id == ButtonId(form::RecordAction::Delete)) DeleteSelected();
+      if (id == ButtonId(form::RecordAction::UndoDelete)) UndoDelete();
+      if (id == ButtonId(form::RecordAction::Export)) Export(false);
+      if (id == ButtonId(form::RecordAction::ExportSelected)) Export(true);
+      return 0;
     }
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
@@ -574,14 +622,7 @@ LRESULT RecordWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DPICHANGED: {
       const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
-      const int old = dpi_;
-      dpi_ = HIWORD(wParam);
-      HFONT font = MessageFont(dpi_);
-      SetFont(handle_, font);
-      if (font_) DeleteObject(font_);
-      font_ = font;
-      for (int c = 0; c < kColumnCount; ++c)
-        ListView_SetColumnWidth(list_, c, MulDiv(ListView_GetColumnWidth(list_, c), dpi_, old));
+      SetDpi(HIWORD(wParam));
       SetWindowPos(handle_, nullptr, suggested.left, suggested.top,
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
@@ -589,7 +630,7 @@ LRESULT RecordWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      ShowWindow(handle_, SW_HIDE);
+      Hide();
       return 0;
     default:
       break;
@@ -602,11 +643,20 @@ LRESULT RecordWindow::ListNotify(NMHDR* header) {
     case LVN_GETDISPINFOW: {
       LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
       const auto& rows = store_->Rows();
-      if (!(item.mask & LVIF_TEXT) || item.iItem < 0 || item.iItem >= static_cast<int>(rows.size()))
+      if (!(item.mask & LVIF_TEXT) || item.iItem < 0 ||
+          item.iItem >= static_cast<int>(rows.size()) || item.iSubItem < 0)
         return 0;
       const record::Row& row = rows[static_cast<std::size_t>(item.iItem)];
-      cell_ = ToWide(CellText(row, item.iItem + 1, item.iSubItem));
-      if (item.iSubItem == 0 && !row.saved) cell_ += L" (not saved)";
+      // The list asks for a row's cells one by one: the row's are made once.
+      if (item.iItem != cachedRow_) {
+        cells_ = form::RecordCells(row, item.iItem + 1);
+        cachedRow_ = item.iItem;
+      }
+      const auto column = static_cast<std::size_t>(item.iSubItem);
+      if (column >= cells_.size()) return 0;
+      std::string cell = cells_[column];
+      if (column == 0 && !row.saved) cell += " (" + std::string(texts::Get(Text::NotSaved)) + ")";
+      cell_ = ToWide(cell);
       lstrcpynW(item.pszText, cell_.c_str(), item.cchTextMax);
       return 0;
     }
@@ -634,46 +684,39 @@ LRESULT RecordWindow::ListNotify(NMHDR* header) {
 bool RecordWindow::IsDialogKey(MSG& message) {
   if (!handle_ || !IsWindowVisible(handle_)) return false;
   if (message.hwnd != handle_ && !IsChild(handle_, message.hwnd)) return false;
+  if (message.message == WM_KEYDOWN && message.wParam == 'W' && GetKeyState(VK_CONTROL) < 0 &&
+      GetKeyState(VK_MENU) >= 0) {
+    Hide();
+    return true;
+  }
   return DialogKey(handle_, message);
 }
 
-void RecordWindow::SetStatus(const std::wstring& text) {
-  SetWindowTextW(status_, text.c_str());
+void RecordWindow::Hide() {
+  ShowWindow(handle_, SW_HIDE);
 }
 
-void RecordWindow::OpenJournal() {
-  if (opened_) return;
+void RecordWindow::SetStatus(const std::string& text) {
+  SetWindowTextW(status_, ToWide(text).c_str());
+}
+
+bool RecordWindow::OpenJournal() {
+  if (opened_) return false;
   opened_ = true;
   const std::vector<record::Damage> damage = store_->Open();
   ShowRows(static_cast<int>(store_->Rows().size()) - 1);
   ShowNextContext();
   if (!store_->Refused().empty()) {
-    SetStatus(L"The record " + journalPath_ + L" is not read: " +
-              ToWide(DisplayText(store_->Refused())) +
-              L" Rows added now stay in this window only; export them.");
-  } else if (!damage.empty()) {
-    ReportDamage(damage);
+    SetStatus(form::status::NotRead(journalPath_, store_->Refused()));
+    return true;
   }
+  if (damage.empty()) return false;
+  ReportDamage(damage);
+  return true;
 }
 
 void RecordWindow::ReportDamage(const std::vector<record::Damage>& damage) {
-  std::wstring places;
-  std::size_t shown = 0;
-  for (const record::Damage& d : damage) {
-    if (d.line == 0) {  // the file could not be read at all: the message names it
-      SetStatus(ToWide(DisplayText(d.reason)));
-      return;
-    }
-    if (!places.empty()) places += L", ";
-    if (shown == 3) {
-      places += L"and " + std::to_wstring(damage.size() - 3) + L" more";
-      break;
-    }
-    places += L"line " + std::to_wstring(d.line) + L" (" + ToWide(d.reason) + L")";
-    ++shown;
-  }
-  SetStatus(L"The record " + journalPath_ + L" is damaged at " + places +
-            L"; every intact row is kept.");
+  SetStatus(form::status::Damaged(journalPath_, damage));
 }
 
 void RecordWindow::Open() {
@@ -697,6 +740,7 @@ std::vector<int> RecordWindow::SelectedIndexes() const {
 // After rows were only appended, the list draws just the new ones (and the rows whose selection
 // changed); otherwise every row shown is drawn again.
 void RecordWindow::ShowRows(int current, bool appended) {
+  cachedRow_ = -1;
   const int count = static_cast<int>(store_->Rows().size());
   if (ListView_GetItemCount(list_) != count)
     ListView_SetItemCountEx(list_, count, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
@@ -721,6 +765,7 @@ void RecordWindow::Refresh() {
   const std::uint64_t taken = store_->ChangesTaken();
   const std::vector<record::Damage> damage = store_->Refresh();
   if (store_->ChangesTaken() != taken) {
+    cachedRow_ = -1;
     const auto& rows = store_->Rows();
     ListView_SetItemCountEx(list_, static_cast<int>(rows.size()), LVSICF_NOSCROLL);
     for (int i : SelectedIndexes()) ListView_SetItemState(list_, i, 0, LVIS_SELECTED);
@@ -734,49 +779,40 @@ void RecordWindow::Refresh() {
   if (!damage.empty()) ReportDamage(damage);
 }
 
-void RecordWindow::Add(const record::Measurement& measurement) {
-  OpenJournal();
+RecordWindow::Added RecordWindow::Add(const record::Measurement& measurement) {
   // What opening the journal found is shown at once, without taking the keyboard from the
-  // measurement window.
-  std::wstring opening;
-  opening.resize(static_cast<std::size_t>(GetWindowTextLengthW(status_)) + 1);
-  opening.resize(static_cast<std::size_t>(
-      GetWindowTextW(status_, opening.data(), static_cast<int>(opening.size()))));
-  if (!opening.empty() && !IsWindowVisible(handle_)) ShowWindow(handle_, SW_SHOWNOACTIVATE);
+  // measurement window; a row added never moves the focus.
+  if (OpenJournal() && !IsWindowVisible(handle_)) ShowWindow(handle_, SW_SHOWNOACTIVATE);
   Refresh();
   const std::string error = store_->Add(measurement);
   const int last = static_cast<int>(store_->Rows().size()) - 1;
-  if (last < 0) return;
-  const record::Row& row = store_->Rows().back();
+  if (last < 0) return {};
   ShowRows(last, true);
   if (error.empty()) {
-    SetStatus(L"Row " + std::to_wstring(last + 1) + L" recorded: tg \u03B4 " +
-              ToWide(Trimmed(row.measurement.tg)) + L" %, Cx " +
-              ToWide(Trimmed(row.measurement.cx)) + L" pF.");
+    SetStatus(form::status::Recorded(last + 1, store_->Rows().back()));
   } else {
-    WriteFailed(L"Row " + std::to_wstring(last + 1), error);
+    WriteFailed(form::status::RowNotSaved(last + 1, error));
   }
+  return {last + 1, error.empty()};
 }
 
-void RecordWindow::WriteFailed(const std::wstring& what, const std::string& message) {
-  const std::wstring text = what + L" is not saved: " + ToWide(DisplayText(message)) +
-                            L" It stays in this window and can be exported.";
+void RecordWindow::WriteFailed(const std::string& text) {
   SetStatus(text);
-  ShowErrorBox(FromWide(text));
+  ShowErrorBox(text);
 }
 
-void RecordWindow::Refuse(const std::wstring& reason) {
+void RecordWindow::Refuse(form::Refusal why) {
   MessageBeep(MB_OK);
-  SetStatus(reason);
+  SetStatus(form::status::Refused(why));
 }
 
 void RecordWindow::ShowNextContext() {
-  const record::Context& c = store_->NextContext();
-  const std::string* texts[6] = {&c.object,      &c.connection, &c.voltage,
-                                 &c.temperature, &c.humidity,   &c.note};
+  record::Row next;
+  next.context = store_->NextContext();
   showingContext_ = true;
-  for (int i = 0; i < 6; ++i) {
-    const std::wstring text = ToWide(*texts[i]);
+  const std::span<const form::RecordField> described = form::ContextFields();
+  for (std::size_t i = 0; i < described.size(); ++i) {
+    const std::wstring text = ToWide(form::FieldText(next, described[i].id));
     if (WindowText(fields_[i]) != text && GetFocus() != fields_[i])
       SetWindowTextW(fields_[i], text.c_str());
   }
@@ -784,20 +820,18 @@ void RecordWindow::ShowNextContext() {
 }
 
 void RecordWindow::ContextEdited() {
-  record::Context c;
-  record::Assessment unused;
-  std::wstring notNumbers;
-  for (int i = 0; i < 6; ++i) {
-    const std::string text = Trimmed(FromWide(WindowText(fields_[i])));
-    *FieldOf(c, unused, i) = text;
-    if (kFields[i].number && !record::IsOptionalNumber(text))
-      notNumbers += (notNumbers.empty() ? L"" : L" and ") + ToWide(kFields[i].name);
-  }
-  store_->SetNextContext(c);
+  record::Row next;
+  const std::span<const form::RecordField> described = form::ContextFields();
+  for (std::size_t i = 0; i < described.size(); ++i)
+    form::FieldText(next, described[i].id) = Trimmed(FromWide(WindowText(fields_[i])));
+  store_->SetNextContext(next.context);
+  // The status line says which fields are not numbers, and goes blank once they all are.
+  const std::string notNumbers = form::status::NextNotNumber(next.context);
   if (!notNumbers.empty())
-    SetStatus(L"The " + notNumbers + L" is not a number: the next row takes it as typed.");
-  else if (WindowText(status_).find(L"not a number: the next row") != std::wstring::npos)
-    SetStatus(L"");
+    SetStatus(notNumbers);
+  else if (!notNumbers_.empty() && FromWide(WindowText(status_)) == notNumbers_)
+    SetStatus("");
+  notNumbers_ = notNumbers;
 }
 
 void RecordWindow::EditSelected() {
@@ -810,14 +844,15 @@ void RecordWindow::EditSelected() {
     return;
   }
   record::Row row = store_->Rows()[static_cast<std::size_t>(index)];
-  if (!EditRow(handle_, font_, dpi_, index + 1, row.context, row.assessment)) return;
+  if (!EditRow(handle_, font_, dpi_, index + 1, row)) return;
   SetFocus(list_);
   const std::string error = store_->Edit(row.id, row.context, row.assessment);
+  cachedRow_ = -1;
   InvalidateRect(list_, nullptr, FALSE);
   if (!error.empty())
-    WriteFailed(L"The change of row " + std::to_wstring(index + 1), error);
+    WriteFailed(form::status::RowChangeNotSaved(index + 1, error));
   else
-    SetStatus(L"The change of row " + std::to_wstring(index + 1) + L" is saved.");
+    SetStatus(form::status::RowChangeSaved(index + 1));
 }
 
 void RecordWindow::DeleteSelected() {
@@ -831,9 +866,9 @@ void RecordWindow::DeleteSelected() {
   const std::string error = store_->Delete(ids);
   ShowRows(std::min(selected.front(), static_cast<int>(store_->Rows().size()) - 1));
   if (!error.empty())
-    WriteFailed(L"The deletion of " + Rows(ids.size()), error);
+    WriteFailed(form::status::DeletionNotSaved(ids.size(), error));
   else
-    SetStatus(Rows(ids.size()) + L" deleted (Ctrl+Z brings back).");
+    SetStatus(form::status::Deleted(ids.size()));
 }
 
 void RecordWindow::UndoDelete() {
@@ -846,19 +881,22 @@ void RecordWindow::UndoDelete() {
   const std::size_t back = store_->Rows().size() - std::min(before, store_->Rows().size());
   ShowRows(-1);
   if (!error.empty())
-    WriteFailed(L"The undoing of the deletion", error);
+    WriteFailed(form::status::UndoNotSaved(error));
   else
-    SetStatus(back == 1 ? L"1 row is back." : std::to_wstring(back) + L" rows are back.");
+    SetStatus(form::status::Back(back));
 }
 
 void RecordWindow::UpdateButtons() {
   const bool selected = ListView_GetSelectedCount(list_) > 0;
-  const std::pair<HWND, bool> states[] = {{buttons_[0], selected},
-                                          {buttons_[1], selected},
-                                          {buttons_[2], store_->CanUndoDelete()},
-                                          {buttons_[4], selected}};
-  for (const auto& [button, enabled] : states)
+  const std::pair<form::RecordAction, bool> states[] = {
+      {form::RecordAction::Edit, selected},
+      {form::RecordAction::Delete, selected},
+      {form::RecordAction::UndoDelete, store_->CanUndoDelete()},
+      {form::RecordAction::ExportSelected, selected}};
+  for (const auto& [action, enabled] : states) {
+    HWND button = GetDlgItem(handle_, ButtonId(action));
     if ((IsWindowEnabled(button) != FALSE) != enabled) EnableWindow(button, enabled);
+  }
 }
 
 record::CsvDialect RecordWindow::LocaleDialect() {
@@ -881,7 +919,7 @@ void RecordWindow::Export(bool selectedOnly) {
   }
   const GetSaveFileNameFunction save = SaveDialog();
   if (!save) {
-    ShowErrorBox("The system's save dialog is not available.");
+    ShowErrorBox(std::string(texts::Get(Text::SaveDialogMissing)));
     return;
   }
   wchar_t path[MAX_PATH * 4] = {};
@@ -890,32 +928,39 @@ void RecordWindow::Export(bool selectedOnly) {
   std::tm local{};
   localtime_s(&local, &now);
   std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-  lstrcpynW(path, (L"tgdelta-record-" + ToWide(date) + L".csv").c_str(), MAX_PATH);
-  static const wchar_t kFilter[] =
-      L"CSV, decimal point, comma-separated (*.csv)\0*.csv\0"
-      L"CSV, decimal comma, semicolon-separated (*.csv)\0*.csv\0";
+  lstrcpynW(path, ToWide(form::ExportFileName(date)).c_str(), MAX_PATH);
+  // The file types, each "name\0pattern\0", the list ending in one more "\0".
+  std::wstring filter;
+  for (const record::CsvDialect dialect :
+       {record::CsvDialect::DecimalPoint, record::CsvDialect::DecimalComma}) {
+    filter += ToWide(form::CsvFileType(dialect)) + L" (*.csv)";
+    filter += L'\0';
+    filter += L"*.csv";
+    filter += L'\0';
+  }
+  const std::wstring title = TextOf(selectedOnly ? Text::ExportSelectedTitle : Text::ExportTitle);
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = handle_;
-  dialog.lpstrFilter = kFilter;
+  dialog.lpstrFilter = filter.c_str();
   dialog.nFilterIndex = LocaleDialect() == record::CsvDialect::DecimalComma ? 2 : 1;
   dialog.lpstrFile = path;
   dialog.nMaxFile = MAX_PATH * 4;
-  dialog.lpstrTitle = selectedOnly ? L"Export the selected rows" : L"Export the record";
+  dialog.lpstrTitle = title.c_str();
   dialog.lpstrDefExt = L"csv";
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
   if (!save(&dialog)) return;
   const record::CsvDialect dialect = dialog.nFilterIndex == 2 ? record::CsvDialect::DecimalComma
                                                               : record::CsvDialect::DecimalPoint;
+  const std::string file = FromWide(path);
   const std::string error = WriteFileWhole(path, record::ExportCsv(rows, dialect, numbers));
   if (!error.empty()) {
-    const std::wstring text =
-        L"The record is not exported to " + std::wstring(path) + L": " + ToWide(error) + L".";
+    const std::string text = form::status::NotExported(file, error);
     SetStatus(text);
-    ShowErrorBox(FromWide(text));
+    ShowErrorBox(text);
     return;
   }
-  SetStatus(Rows(rows.size()) + L" exported to " + path + L".");
+  SetStatus(form::status::Exported(rows.size(), file));
 }
 
 }  // namespace tgdelta::win32

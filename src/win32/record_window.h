@@ -1,9 +1,11 @@
-// The record window on Win32: the context the next row takes (six labelled fields), the rows of
-// the measurement record in the system's list view (report view, full-row selection, a virtual
-// list read from the store), a row editor for a row's context and optional figures (never its
-// readings or results), delete with undo, CSV export through the system's save dialog, and a
-// status line. A window of its own beside the measurement window; the journal is read the first
-// time the window opens or a row is added, so the program starts as fast without it.
+// The record window on Win32, drawn from the record window's description (form/record_window.h):
+// the context the next row takes (six labelled fields in a frame), the rows of the measurement
+// record in the system's list view (report view, full-row selection, a virtual list read from
+// the store, the columns in the description's order), a row editor for a row's context and
+// optional figures (never its readings or results), delete with undo, CSV export through the
+// system's save dialog, and a status line; every text in the program's language. A window of its
+// own beside the measurement window; the journal is read the first time the window opens or a
+// row is added, so the program starts as fast without it.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "form/record_window.h"
 #include "record/csv.h"
 #include "record/store.h"
 
@@ -27,16 +30,24 @@ class RecordWindow {
   RecordWindow& operator=(const RecordWindow&) = delete;
 
   HWND Handle() const { return handle_; }
+  // Whether the operator sees the window now (shown and not minimised).
+  bool Shown() const;
 
   // Shows the window (reading the journal the first time) and brings it to the front.
   void Open();
+  // What adding a row came to: its number (0: nothing added) and whether it is on disk.
+  struct Added {
+    int number = 0;
+    bool saved = false;
+  };
   // Adds a measurement as the next row, on disk first; a failure to write is said in the
-  // status line and an error box, and the row stays here, marked not saved.
-  void Add(const record::Measurement& measurement);
+  // status line and an error box, and the row stays here, marked not saved. The window is
+  // shown, without taking the keyboard, only when reading the journal found something to say.
+  Added Add(const record::Measurement& measurement);
   // Nothing was added: the system's beep and the reason in the status line.
-  void Refuse(const std::wstring& reason);
-  // The keyboard of the window's controls (Tab, mnemonics, Enter) applied to a message before
-  // it is dispatched. Returns whether the message was used.
+  void Refuse(form::Refusal why);
+  // The keyboard of the window's controls (Tab, mnemonics, Enter, Ctrl+W) applied to a message
+  // before it is dispatched. Returns whether the message was used.
   bool IsDialogKey(MSG& message);
 
   // The dialect the operator's locale expects: a decimal comma where the locale writes one.
@@ -47,12 +58,14 @@ class RecordWindow {
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
   void Create(HWND beside);
   void LayOut();
-  void OpenJournal();
+  void SetDpi(int dpi);
+  // Reads the journal the first time; returns whether the status line then says what it found.
+  bool OpenJournal();
   void Refresh();
   void ShowRows(int current, bool appended = false);
-  void SetStatus(const std::wstring& text);
+  void SetStatus(const std::string& text);
   void ReportDamage(const std::vector<record::Damage>& damage);
-  void WriteFailed(const std::wstring& what, const std::string& message);
+  void WriteFailed(const std::string& text);
   void ContextEdited();
   void ShowNextContext();
   std::vector<int> SelectedIndexes() const;
@@ -60,23 +73,27 @@ class RecordWindow {
   void DeleteSelected();
   void UndoDelete();
   void Export(bool selectedOnly);
+  void Hide();
   void UpdateButtons();
   LRESULT ListNotify(NMHDR* header);
 
   HWND handle_ = nullptr;
+  HWND frame_ = nullptr;  // "The next row takes", around the context's fields
   HWND list_ = nullptr;
+  HWND listLabel_ = nullptr;
   HWND status_ = nullptr;
-  HWND fields_[6] = {};
-  std::vector<HWND> labels_;
-  HWND buttons_[5] = {};
+  std::vector<HWND> fields_;   // form::ContextFields(), in order
+  std::vector<HWND> labels_;   // the label of each field
+  std::vector<HWND> buttons_;  // the actions from Edit on, in form::RecordActions()' order
   HFONT font_ = nullptr;
   int dpi_ = 96;
-  std::wstring journalPath_;
+  std::string journalPath_;
   std::unique_ptr<record::Store> store_;
   bool opened_ = false;
-  bool showingContext_ = false;        // the fields are being filled, not typed in
-  std::vector<std::string> notSaved_;  // ids of rows not on disk, with reasons below
-  std::vector<std::string> notSavedReasons_;
+  bool showingContext_ = false;  // the fields are being filled, not typed in
+  std::string notNumbers_;       // the status line that says a context field is not a number
+  int cachedRow_ = -1;           // the row whose cells are in cells_ (-1: none)
+  std::vector<std::string> cells_;
   std::wstring cell_;  // the text handed to the list view last
 };
 

@@ -2,13 +2,22 @@
 // HKCU\Control Panel\Desktop\LogPixels sets them before the program starts): the window laid out
 // from its description scaled by DPI/96, the keyboard's road to the results and the error box at
 // 144 DPI, and the DPI awareness the executable's manifest declares.
+#include <windows.h>
+// after windows.h
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "driver.h"
 #include "form/description.h"
+#include "form/record_window.h"
 #include "layout_check.h"
+#include "record/texts.h"
+#include "record_fixture.h"
+#include "win32/record_ids.h"
 
 namespace tgdelta::win32test {
 namespace {
@@ -133,6 +142,102 @@ TEST(Dpi, KeystrokesAndTheErrorBoxAt144) {
   EXPECT_LT(box.rect.right - box.rect.left, window.right - window.left);
   EXPECT_TRUE(IsWindowEnabled(p.Main()));
   EXPECT_EQ(p.Focused(), "RadioButton4");
+}
+
+// The system's message font at `dpi`, which the record window's controls use.
+HFONT MessageFontAt(int dpi) {
+  using ForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+  const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!forDpi ||
+      !forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi)))
+    throw Failure("no message font for the DPI");
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  return name;
+}
+
+// The record window at 96 and 144 DPI: its client area the description's default size scaled,
+// every control inside it and over no sibling (the context's fields lie inside their frame),
+// every caption fitting its control in the scaled font, and the first eight columns, scaled,
+// in view.
+TEST(Dpi, RecordWindowFollowsTheDisplayScaling) {
+  const PixelExact exact;
+  for (const int dpi : {96, 144}) {
+    SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+    const LogPixels scaling(static_cast<DWORD>(dpi));
+    RecordFolder folder(L"dpi");
+    Program p;
+    p.Key('R', kCtrl | kShift);
+    HWND record = RecordWindowOf(p);
+    ASSERT_NE(record, nullptr);
+    // The default size scaled, or as much of it as the screen's work area holds.
+    RECT client, outer, work;
+    GetClientRect(record, &client);
+    GetWindowRect(record, &outer);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const LONG frameWidth = (outer.right - outer.left) - client.right;
+    const LONG frameHeight = (outer.bottom - outer.top) - client.bottom;
+    EXPECT_EQ(client.right, std::min<LONG>(Scaled(form::kRecordWindowWidth, dpi),
+                                           work.right - work.left - frameWidth));
+    EXPECT_EQ(client.bottom, std::min<LONG>(Scaled(form::kRecordWindowHeight, dpi),
+                                            work.bottom - work.top - frameHeight));
+
+    HFONT font = MessageFontAt(dpi);
+    HWND frame = GetDlgItem(record, win32::kRecordContextFrame);
+    RECT frameRect{};
+    GetWindowRect(frame, &frameRect);
+    std::vector<std::pair<HWND, RECT>> controls;
+    for (HWND c = GetWindow(record, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      if (!IsWindowVisible(c)) continue;
+      RECT r;
+      GetWindowRect(c, &r);
+      const std::string text = WindowTextOf(c);
+      SCOPED_TRACE(Utf8(ClassOf(c)) + " \"" + text + "\"");
+      RECT inClient = r;
+      MapWindowPoints(nullptr, record, reinterpret_cast<POINT*>(&inClient), 2);
+      EXPECT_TRUE(inClient.left >= 0 && inClient.top >= 0 && inClient.right <= client.right &&
+                  inClient.bottom <= client.bottom);
+      const bool label = _wcsicmp(ClassOf(c).c_str(), L"Static") == 0 && !text.empty() &&
+                         GetDlgCtrlID(c) != win32::kRecordStatus;
+      const bool button = _wcsicmp(ClassOf(c).c_str(), L"Button") == 0 && c != frame;
+      if (label || button) {
+        const SIZE caption = TextSize(texts::WithoutMnemonic(text), font);
+        EXPECT_LE(caption.cx + (button ? Scaled(8, dpi) : 0), r.right - r.left);
+        EXPECT_LE(caption.cy, r.bottom - r.top);
+      }
+      controls.emplace_back(c, r);
+    }
+    DeleteObject(font);
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        RECT overlap, inside;
+        const auto& [a, ra] = controls[i];
+        const auto& [b, rb] = controls[j];
+        const bool framed =
+            (a == frame && IntersectRect(&inside, &rb, &frameRect) && EqualRect(&inside, &rb)) ||
+            (b == frame && IntersectRect(&inside, &ra, &frameRect) && EqualRect(&inside, &ra));
+        EXPECT_TRUE(framed || !IntersectRect(&overlap, &ra, &rb))
+            << WindowTextOf(a) << " overlaps " << WindowTextOf(b);
+      }
+
+    HWND list = GetDlgItem(record, win32::kRecordList);
+    RECT listClient;
+    GetClientRect(list, &listClient);
+    int width = 0;
+    for (int c = 0; c < 8; ++c) {
+      const int column = static_cast<int>(Ask(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c)));
+      EXPECT_EQ(column, Scaled(form::RecordColumns()[static_cast<std::size_t>(c)].width, dpi));
+      width += column;
+    }
+    EXPECT_LE(width, listClient.right);
+  }
 }
 
 // The settings of the manifest built into tgdelta.exe, as the system reads them when it starts

@@ -7,9 +7,12 @@
 
 #include "driver.h"
 #include "form/description.h"
+#include "form/record_window.h"
 #include "layout_check.h"
+#include "record/texts.h"
 #include "win32/Unit1.h"
 #include "win32/control_ids.h"
+#include "win32/record_ids.h"
 
 namespace tgdelta::win32 {
 namespace {
@@ -236,6 +239,38 @@ TEST_F(Form, LaidOutAgainOnAMonitorOfAnotherDpi) {
     form_->SetStaticText2(digits + "0");
     EXPECT_EQ(form_->StaticText2->ToolTipText(), ToWide(digits + "0"));
   }
+}
+
+// The record's items of the system menu and of the result boxes' context menu, in the program's
+// language, with their keys; the notice hidden and in its place until a row is kept.
+TEST(FormRecordItems, MenusInTheProgramsLanguageAndTheNoticeInItsPlace) {
+  for (const texts::Language language : {texts::Language::English, texts::Language::Russian}) {
+    SCOPED_TRACE(std::string(texts::Code(language)));
+    texts::SetCurrent(language);
+    TForm1 form(nullptr);
+    HMENU system = GetSystemMenu(form.Handle(), FALSE);
+    const int count = GetMenuItemCount(system);
+    ASSERT_GE(count, 2);
+    const std::pair<form::RecordAction, UINT> items[] = {
+        {form::RecordAction::Add, kRecordAddCommand},
+        {form::RecordAction::Open, kRecordOpenCommand}};
+    for (int i = 0; i < 2; ++i) {
+      wchar_t text[128] = {};
+      GetMenuStringW(system, static_cast<UINT>(count - 2 + i), text, 128, MF_BYPOSITION);
+      EXPECT_EQ(win32test::Utf8(text), form::MenuItem(items[i].first));
+      EXPECT_EQ(GetMenuItemID(system, count - 2 + i), items[i].second);
+      for (TStaticText* box : {form.StaticText1, form.StaticText2}) {
+        ASSERT_EQ(box->MenuCommands.size(), 2u);
+        EXPECT_EQ(box->MenuCommands[static_cast<std::size_t>(i)].first, items[i].second);
+        EXPECT_EQ(win32test::Utf8(box->MenuCommands[static_cast<std::size_t>(i)].second),
+                  form::MenuItem(items[i].first));
+      }
+    }
+    HWND notice = GetDlgItem(form.Handle(), kRecordNotice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(GetWindowLongPtrW(notice, GWL_STYLE) & (WS_VISIBLE | WS_TABSTOP));
+  }
+  texts::SetCurrent(texts::Language::English);
 }
 
 }  // namespace

@@ -20,20 +20,6 @@ HFONT FontAt(const form::Font& f, int dpi) {
                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(f.face).c_str());
 }
 
-// A caption's width and the font's character height.
-SIZE TextSize(std::string_view caption, HFONT font) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  const std::wstring text = Wide(caption);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return {size.cx, metrics.tmHeight};
-}
-
 // The window's place on its parent's client area.
 RECT OnParent(HWND window) {
   RECT r;
@@ -55,6 +41,19 @@ bool Near(long got, long want, long within) {
 
 int Scaled(int pixels, int dpi) {
   return MulDiv(pixels, dpi, 96);
+}
+
+SIZE TextSize(std::string_view caption, HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  const std::wstring text = Wide(caption);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return {size.cx, metrics.tmHeight};
 }
 
 int CaptionWidth(const std::wstring& caption, int dpi) {

@@ -14,6 +14,9 @@ namespace tgdelta::win32test {
 // The description's pixels at `dpi`.
 int Scaled(int pixels, int dpi);
 
+// A caption's width in `font` and the font's character height.
+SIZE TextSize(std::string_view caption, HFONT font);
+
 // Every way the measurement window laid out for `dpi` differs from the description scaled by
 // dpi/96: a control's place and size on its parent (within a pixel; a label the size of its caption
 // in its scaled font), a font's height (where `fontsReadable`: the fonts of this process), a

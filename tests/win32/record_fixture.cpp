@@ -1,6 +1,9 @@
 #include "record_fixture.h"
 
+#include <cctype>
 #include <cstdio>
+
+#include "win32/record_ids.h"
 
 namespace tgdelta::win32test {
 
@@ -58,6 +61,37 @@ int Audit(const std::wstring& path) {
   CloseHandle(process.hProcess);
   if (waited != WAIT_OBJECT_0) throw Failure("tgdelta-calc.exe did not finish");
   return static_cast<int>(status);
+}
+
+LRESULT Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_BLOCK, 10000, &answer))
+    throw Failure("a window of the record does not answer");
+  return static_cast<LRESULT>(answer);
+}
+
+HWND RecordWindowOf(const Program& p, bool shownOnly) {
+  const std::vector<HWND> windows = p.Windows(win32::kRecordWindowClass, shownOnly);
+  return windows.empty() ? nullptr : windows.front();
+}
+
+std::string MenuKey(form::RecordAction action) {
+  std::string key = texts::MnemonicOf(form::MenuItem(action));
+  if (key.size() == 1) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+  return key;
+}
+
+void ChooseFromSystemMenu(Program& p, form::RecordAction action) {
+  p.Key(VK_SPACE, kAlt);
+  p.Key(VK_UP);  // from the first item round to the last: Open record
+  if (action == form::RecordAction::Add) p.Key(VK_UP);
+  p.Key(VK_RETURN);
+}
+
+std::string StatusOf(const Program& p) {
+  HWND record = RecordWindowOf(p, false);
+  if (!record) throw Failure("no record window");
+  return WindowTextOf(GetDlgItem(record, win32::kRecordStatus));
 }
 
 }  // namespace tgdelta::win32test

@@ -26,24 +26,6 @@ const std::string kObject =
     "\xD0\xA2\xD1\x80\xD0\xB0\xD0\xBD\xD1\x81\xD1\x84\xD0\xBE\xD1\x80"
     "\xD0\xBC\xD0\xB0\xD1\x82\xD0\xBE\xD1\x80 \xD0\xA2-1";
 
-LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-  DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_BLOCK, 10000, &answer))
-    throw Failure("a window of the record does not answer");
-  return static_cast<LRESULT>(answer);
-}
-
-HWND RecordWindowOf(const Program& p, bool shownOnly = true) {
-  const std::vector<HWND> windows = p.Windows(win32::kRecordWindowClass, shownOnly);
-  return windows.empty() ? nullptr : windows.front();
-}
-
-std::string StatusOf(const Program& p) {
-  HWND record = RecordWindowOf(p, false);
-  if (!record) throw Failure("no record window");
-  return WindowTextOf(GetDlgItem(record, win32::kRecordStatus));
-}
-
 int ListCount(const Program& p) {
   return static_cast<int>(Ask(GetDlgItem(RecordWindowOf(p), win32::kRecordList), LVM_GETITEMCOUNT));
 }
@@ -98,11 +80,10 @@ TEST(Record, AddedByKeyAndMenusEditedDeletedUndoneExportedAndAudited) {
     p.Type("0");
     ASSERT_NE(p.Results(), "1.20|161.4");
     p.Click("StaticText1", 10, 10, true);
-    p.Type("d");
+    p.Type(MenuKey(form::RecordAction::Add));
     EXPECT_EQ(StatusOf(p), Recorded(p, 2));
     // By the window's system menu.
-    p.Key(VK_SPACE, kAlt);
-    p.Type("d");
+    ChooseFromSystemMenu(p, form::RecordAction::Add);
     EXPECT_EQ(StatusOf(p), Recorded(p, 3));
     rows = folder.Rows();
     ASSERT_EQ(rows.size(), 3u);
@@ -116,7 +97,7 @@ TEST(Record, AddedByKeyAndMenusEditedDeletedUndoneExportedAndAudited) {
     // The context menu of a box opens the record window too.
     Front(p, p.Main());
     p.Click("StaticText2", 10, 10, true);
-    p.Type("o");
+    p.Type(MenuKey(form::RecordAction::Open));
     EXPECT_EQ(GetForegroundWindow(), record);
     EXPECT_EQ(ListCount(p), 3);
 
@@ -130,7 +111,8 @@ TEST(Record, AddedByKeyAndMenusEditedDeletedUndoneExportedAndAudited) {
     p.Type("x");
     p.Key(VK_RETURN);  // not a number: refused, the editor stays
     EXPECT_EQ(WindowTextOf(GetDlgItem(editors[0], win32::kRowEditMessage)),
-              "The reference capacitance Cref \xE2\x80\x9Cx\xE2\x80\x9D is not a number.");
+              "Not changed: the reference capacitance Cref \xE2\x80\x9Cx\xE2\x80\x9D is not a "
+              "number.");
     p.Type("16");
     p.Key('L', kAlt);
     p.Type("0.5");
@@ -147,10 +129,11 @@ TEST(Record, AddedByKeyAndMenusEditedDeletedUndoneExportedAndAudited) {
     p.Key(VK_HOME);
     p.Key(VK_DELETE);
     EXPECT_EQ(ListCount(p), 2);
-    EXPECT_EQ(StatusOf(p), "1 row deleted (Ctrl+Z brings back).");
+    EXPECT_EQ(StatusOf(p), "Deleted: 1 row (Ctrl+Z brings back).");
     EXPECT_EQ(folder.Rows().size(), 2u);
     p.Key('Z', kCtrl);
     EXPECT_EQ(ListCount(p), 3);
+    EXPECT_EQ(StatusOf(p), "Back in the record: 1 row.");
     EXPECT_EQ(folder.Rows().size(), 3u);
 
     // Export... through the system's save dialog: the file's name typed in it.
@@ -164,7 +147,7 @@ TEST(Record, AddedByKeyAndMenusEditedDeletedUndoneExportedAndAudited) {
     p.Key(VK_RETURN);
     p.AllowBoxes(false);
     p.Settle();
-    EXPECT_EQ(StatusOf(p), "3 rows exported to " + Utf8(exported) + ".");
+    EXPECT_EQ(StatusOf(p), "Exported to " + Utf8(exported) + ": 3 rows.");
     const record::CsvImport csv = record::ImportCsv(ReadWhole(exported));
     ASSERT_EQ(csv.error, "");
     ASSERT_EQ(csv.rows.size(), 3u);
