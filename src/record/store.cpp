@@ -203,8 +203,7 @@ std::string Store::Add(const Measurement& measurement) {
   row.saved = error.empty();
   if (!row.saved) unwritten_.insert(row.id);
   takenError_.clear();
-  if (row.saved && (taken.cref || taken.limit))
-    takenError_ = passports_->MarkTaken(row.id, taken);
+  if (row.saved && (taken.cref || taken.limit)) takenError_ = passports_->MarkTaken(row.id, taken);
   if (passport != nullptr) next_.connection = NextPoint(*passport, next_.connection);
   Remember(row.id);
   rows_.push_back(std::move(row));
