@@ -186,7 +186,7 @@ void ChartView::paintEvent(QPaintEvent*) {
   const qreal line = metrics.height();
   const qreal gap = 4;
   QRectF plot =
-      area.adjusted(widest(chart.y) + gap * 2, line + gap,
+      area.adjusted(widest(chart.y) + gap * 2, line * 1.5 + gap,
                     second ? -(widest(chart.y2) + gap * 2) : -metrics.averageCharWidth() * 4,
                     -(line * 2 + gap * 2));
   if (plot.width() < 20 || plot.height() < 20) return;  // too small to draw axes in

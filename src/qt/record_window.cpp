@@ -343,15 +343,16 @@ RecordWindow::RecordWindow(QAction* record)
   overRows->addStretch(1);
   overRows->addWidget(passport);
   layout->addLayout(overRows);
-  // The selected row's test point under the rows; the rows keep most of the height.
+  // The selected row's test point under the rows, each half of the height; a taller window
+  // gives both more.
   pane_ = new PointPane;
   auto* split = new QSplitter(Qt::Vertical);
   split->setObjectName("RecordSplitter");
   split->setChildrenCollapsible(false);
   split->addWidget(table_);
   split->addWidget(pane_);
-  split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 2);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
   layout->addWidget(split, 1);
   layout->addLayout(buttons);
   layout->addWidget(status_);
@@ -409,10 +410,10 @@ void RecordWindow::SetStatus(const std::string& text) {
 
 void RecordWindow::ShowPoint() {
   const std::vector<record::Row>& rows = store_->Rows();
+  // The row the operator is on (also when Ctrl and an arrow moved there without selecting it).
   const QModelIndex current = table_->currentIndex();
   std::optional<std::size_t> selected;
-  if (current.isValid() && static_cast<std::size_t>(current.row()) < rows.size() &&
-      table_->selectionModel()->isRowSelected(current.row(), {}))
+  if (current.isValid() && static_cast<std::size_t>(current.row()) < rows.size())
     selected = static_cast<std::size_t>(current.row());
   const record::ObjectPassport* passport =
       selected ? passports_->Find(rows[*selected].context.object) : nullptr;
@@ -563,6 +564,7 @@ RecordWindow::Added RecordWindow::Add(const record::Measurement& measurement) {
   Refresh();
   const std::string error = store_->Add(measurement);
   model_->Reload();
+  ShowNextContext();  // the test plan's next point
   const int last = model_->rowCount() - 1;
   if (last < 0) return {};
   const record::Row& row = store_->Rows().back();
