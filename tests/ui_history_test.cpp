@@ -449,6 +449,41 @@ class HistoryTest : public QObject {
     QTRY_COMPARE(completer->currentCompletion(), QString::fromUtf8("Т-6 ТМ-1000"));
     QTest::keyClick(object, Qt::Key_Escape);
   }
+
+  // A passport that cannot be written: the status line and an error box say so, and the window
+  // keeps it (the history's ΔC against its Cref: (820.0 - 800) / 800 = 2.50 %). A new passport
+  // starts with the test points the record already has for the object.
+  void a_passport_not_written_is_said_and_kept_here() {
+    Seed();
+    QVERIFY(QDir().mkpath(Q(PassportsPath())));  // a folder where the file would be
+    OpenRecordWindow();
+    RecordWindow* r = Shown();
+    ToTheLastRow();  // Т-3 C1
+    QStringList names;
+    w_.ExpectDialogs([&](QDialog* d) {
+      auto* dialog = dynamic_cast<tgdelta::ui::PassportDialog*>(d);
+      QVERIFY(dialog != nullptr);
+      QTableWidget* points = dialog->Points();
+      for (int row = 0; row < points->rowCount(); ++row) names << points->item(row, 0)->text();
+      points->setCurrentCell(3, 1);
+      QTest::keyClick(points, Qt::Key_F2);
+      QLineEdit* editor = OpenEditor(points);
+      QVERIFY(editor != nullptr);
+      QTest::keyClicks(editor, "800");
+      QTest::keyClick(editor, Qt::Key_Return);
+      QTRY_VERIFY(OpenEditor(points) == nullptr);
+      QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->buttons().first(), Qt::LeftButton);
+    });
+    tgdelta::uitest::BoxWatcher& watcher = w_.ExpectBoxes();
+    QTest::mouseClick(r->findChild<QPushButton*>("PassportButton"), Qt::LeftButton);
+    QCOMPARE(names, (QStringList{"CH", "CHL", "CL", "C1"}));
+    QTRY_COMPARE(watcher.Seen().size(), 1);
+    const QString said = Tr("The passport of Т-3 ТРДН-25000 is not saved: ",
+                            "Паспорт «Т-3 ТРДН-25000» не сохранён: ");
+    QVERIFY2(watcher.Seen()[0].text.startsWith(said), qPrintable(watcher.Seen()[0].text));
+    QCOMPARE(r->Status(), watcher.Seen()[0].text);
+    QTRY_COMPARE(r->Pane()->HistoryView()->model()->index(0, 7).data().toString(), QString("2.50"));
+  }
 };
 
 QTEST_MAIN(HistoryTest)
