@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QDate>
 #include <QDir>
 #include <QEvent>
@@ -18,14 +19,20 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStandardPaths>
+#include <QStringListModel>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
 
+#include "form/history.h"
+#include "form/passport_editor.h"
 #include "qt/announce.h"
 #include "qt/dispatch.h"
+#include "qt/passport_dialog.h"
 #include "record/record.h"
 #include "record/texts.h"
 
@@ -196,7 +203,11 @@ QPushButton* Button(form::RecordAction id, QAction* action) {
 RecordWindow::RecordWindow(QAction* record)
     : QWidget(nullptr, Qt::Window),
       journalPath_(Q(record::Journal::DefaultPath())),
+      passports_(std::make_unique<record::PassportBook>(
+          record::Journal(record::Journal::PassportsPath(journalPath_.toStdString()),
+                          record::JournalOf::Passports))),
       store_(std::make_unique<record::Store>(record::Journal(journalPath_.toStdString()))) {
+  store_->UsePassports(passports_.get());
   setObjectName("RecordWindow");
   setAttribute(Qt::WA_QuitOnClose, false);  // closing the measurement window ends the program
   setWindowTitle(Text(texts::Text::RecordTitle));
@@ -219,6 +230,26 @@ RecordWindow::RecordWindow(QAction* record)
     connect(edit, &QLineEdit::textEdited, this, [this] { ContextEdited(); });
     context_.push_back(edit);
   }
+  // The object's and the test point's names complete from the ones already used, in any case.
+  const auto completer = [this](form::RecordFieldId field) {
+    auto* completer = new QCompleter(new QStringListModel(this), this);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    ContextEdit(field)->setCompleter(completer);
+    return completer;
+  };
+  objects_ = completer(form::RecordFieldId::Object);
+  points_ = completer(form::RecordFieldId::Connection);
+  connect(ContextEdit(form::RecordFieldId::Object), &QLineEdit::textEdited, this,
+          [this] { UpdateCompleters(); });
+  // The passport of the object.
+  auto* passportAction = new QAction(Text(texts::Text::PassportAction), this);
+  connect(passportAction, &QAction::triggered, this,
+          [this] { Guarded([this] { EditPassport(); }); });
+  auto* passport = new QPushButton(passportAction->text());
+  passport->setObjectName("PassportButton");
+  passport->setAccessibleName(
+      Q(texts::WithoutMnemonic(texts::Get(texts::Text::PassportAction))).remove("..."));
+  connect(passport, &QPushButton::clicked, passportAction, &QAction::trigger);
 
   // The rows.
   model_ = new RecordModel(*store_, this);
@@ -307,19 +338,46 @@ RecordWindow::RecordWindow(QAction* record)
   buttons->addWidget(exportSelected_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(next);
-  layout->addWidget(tableLabel);
-  layout->addWidget(table_, 1);
+  auto* overRows = new QHBoxLayout;
+  overRows->addWidget(tableLabel);
+  overRows->addStretch(1);
+  overRows->addWidget(passport);
+  layout->addLayout(overRows);
+  // The selected row's test point under the rows, each half of the height; a taller window
+  // gives both more.
+  pane_ = new PointPane;
+  auto* split = new QSplitter(Qt::Vertical);
+  split->setObjectName("RecordSplitter");
+  split->setChildrenCollapsible(false);
+  split->addWidget(table_);
+  split->addWidget(pane_);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
+  layout->addWidget(split, 1);
   layout->addLayout(buttons);
   layout->addWidget(status_);
 
-  // The context fields, the table, then the buttons.
+  // The context fields and the passport, the point's history and charts, the rows, then the
+  // buttons (after the last button the first field again).
   QList<QWidget*> order(context_.begin(), context_.end());
-  order << table_ << delete_ << undo_ << exportButton << exportSelected_;
+  order << passport << pane_ << table_ << delete_ << undo_ << exportButton << exportSelected_;
   for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateActions(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { FitColumns(); });
   connect(model_, &QAbstractItemModel::dataChanged, this, [this] { FitColumns(); });
+  // The point follows the selected row, and the rows as they change; one look for several
+  // changes at once.
+  auto* point = new QTimer(this);
+  point->setSingleShot(true);
+  point->setInterval(0);
+  connect(point, &QTimer::timeout, this, [this] { Guarded([this] { ShowPoint(); }); });
+  const auto later = [point] { point->start(); };
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, later);
+  connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, later);
+  connect(model_, &QAbstractItemModel::modelReset, this, later);
+  connect(model_, &QAbstractItemModel::dataChanged, this, later);
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { UpdateCompleters(); });
   UpdateActions();
   resize(form::kRecordWindowWidth, form::kRecordWindowHeight);
 }
@@ -350,9 +408,79 @@ void RecordWindow::SetStatus(const std::string& text) {
   SetStatus(Q(text));
 }
 
+void RecordWindow::ShowPoint() {
+  const std::vector<record::Row>& rows = store_->Rows();
+  // The row the operator is on (also when Ctrl and an arrow moved there without selecting it).
+  const QModelIndex current = table_->currentIndex();
+  std::optional<std::size_t> selected;
+  if (current.isValid() && static_cast<std::size_t>(current.row()) < rows.size())
+    selected = static_cast<std::size_t>(current.row());
+  const record::ObjectPassport* passport =
+      selected ? passports_->Find(rows[*selected].context.object) : nullptr;
+  pane_->Show(form::ViewOfPoint(rows, selected, passport));
+}
+
+void RecordWindow::UpdateCompleters() {
+  const auto names = [](const std::vector<std::string>& known) {
+    QStringList list;
+    for (const std::string& name : known) list << Q(name);
+    return list;
+  };
+  const std::vector<record::ObjectPassport>& passports = passports_->Objects();
+  static_cast<QStringListModel*>(objects_->model())
+      ->setStringList(names(form::KnownNames(store_->Rows(), passports, true)));
+  const std::string object =
+      ContextEdit(form::RecordFieldId::Object)->text().trimmed().toStdString();
+  static_cast<QStringListModel*>(points_->model())
+      ->setStringList(names(form::KnownNames(store_->Rows(), passports, false, object)));
+}
+
+void RecordWindow::RefreshPassports(bool first) {
+  const std::vector<record::Damage> damage = passports_->Refresh();
+  const std::string journal =
+      QDir::toNativeSeparators(Q(record::Journal::PassportsPath(journalPath_.toStdString())))
+          .toStdString();
+  // A refusal is said once, when the passports are first read.
+  if (first && !passports_->Refused().empty()) {
+    SetStatus(form::status::NotRead(journal, passports_->Refused()));
+  } else if (!damage.empty()) {
+    SetStatus(form::status::Damaged(journal, damage));
+  }
+}
+
+void RecordWindow::EditPassport() {
+  OpenJournal();
+  Refresh();
+  const std::vector<record::Row> selected = SelectedRows();
+  const std::string object =
+      selected.empty() ? store_->NextContext().object : selected.front().context.object;
+  record::ObjectPassport passport;
+  if (const record::ObjectPassport* known = passports_->Find(object)) {
+    passport = *known;
+  } else {
+    // A new passport starts with the object's test points already in the record.
+    passport.name = record::Trimmed(object);
+    for (const std::string& point : form::KnownNames(store_->Rows(), {}, false, object))
+      passport.points.push_back({point, "", record::ReferenceSource::None, "", "", ""});
+  }
+  PassportDialog dialog(passport, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  passport = dialog.Passport();
+  RefreshPassports();
+  const std::string error = passports_->Save(passport);
+  ShowPoint();
+  UpdateCompleters();
+  if (!error.empty()) {
+    WriteFailed(form::status::PassportNotSaved(passport.name, error));
+  } else {
+    SetStatus(form::status::PassportSaved(passport.name));
+  }
+}
+
 QString RecordWindow::OpenJournal() {
   if (opened_) return {};
   opened_ = true;
+  RefreshPassports(true);
   const std::vector<record::Damage> damage = store_->Open();
   model_->Reload();
   table_->scrollToBottom();
@@ -403,6 +531,7 @@ void RecordWindow::Refresh() {
   std::string currentId;
   if (current.isValid()) currentId = store_->Rows()[static_cast<std::size_t>(current.row())].id;
   const int scroll = table_->verticalScrollBar()->value();
+  RefreshPassports();
   const std::vector<record::Damage> damage = store_->Refresh();
   model_->Reload();
   QItemSelection selection;
@@ -435,6 +564,7 @@ RecordWindow::Added RecordWindow::Add(const record::Measurement& measurement) {
   Refresh();
   const std::string error = store_->Add(measurement);
   model_->Reload();
+  ShowNextContext();  // the test plan's next point
   const int last = model_->rowCount() - 1;
   if (last < 0) return {};
   const record::Row& row = store_->Rows().back();

@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "form/record_window.h"
+#include "qt/point_view.h"
 #include "record/csv.h"
+#include "record/passport_book.h"
 #include "record/store.h"
 
 class QAction;
+class QCompleter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -118,6 +121,12 @@ class RecordWindow : public QWidget {
   QLabel* StatusLine() const { return status_; }
   QString Status() const;
   QLineEdit* ContextEdit(form::RecordFieldId field) const;
+  // The selected row's test point: its history and both charts.
+  PointPane* Pane() const { return pane_; }
+  record::PassportBook& Passports() { return *passports_; }
+  // Opens the editor of the passport of the selected row's object (else of the next row's) and
+  // saves what the operator accepts, on disk first.
+  void EditPassport();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -140,8 +149,14 @@ class RecordWindow : public QWidget {
   std::vector<record::Row> SelectedRows() const;
   void UpdateActions();
   void FitColumns();
+  // Shows the selected row's point in the pane, from one look through the rows.
+  void ShowPoint();
+  // What the object and test point fields complete from: the names already used.
+  void UpdateCompleters();
+  void RefreshPassports(bool first = false);
 
   QString journalPath_;
+  std::unique_ptr<record::PassportBook> passports_;
   std::unique_ptr<record::Store> store_;
   bool opened_ = false;
   bool fitted_ = false;  // the columns have had their first widths
@@ -155,6 +170,9 @@ class RecordWindow : public QWidget {
   QPushButton* exportSelected_;
   QAction* deleteAction_;
   QAction* undoAction_;
+  PointPane* pane_;
+  QCompleter* objects_;
+  QCompleter* points_;
 };
 
 }  // namespace tgdelta::ui

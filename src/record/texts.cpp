@@ -254,7 +254,7 @@ constexpr Entry kTexts[] = {
   TEXT(TipTipUp, "Derived: tg δ at the day's highest test voltage - tg δ at its lowest",
        "Расчёт: tg δ при наибольшем напряжении дня - tg δ при наименьшем"),
   TEXT(HistoryNone, "No earlier tests of this point.", "Прежних испытаний этой точки нет."),
-  TEXT(PassportAction, "&Passport...", "&Паспорт..."),
+  TEXT(PassportAction, "&Passport...", "Па&спорт..."),
   TEXT(PassportTitle, "Passport of {1}", "Паспорт: {1}"),
   TEXT(PassportObjectLabel, "&Object:", "&Объект:"),
   TEXT(PassportTypeLabel, "&Type:", "&Тип:"),
