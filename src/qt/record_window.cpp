@@ -377,7 +377,18 @@ RecordWindow::RecordWindow(QAction* record)
   connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, later);
   connect(model_, &QAbstractItemModel::modelReset, this, later);
   connect(model_, &QAbstractItemModel::dataChanged, this, later);
-  connect(model_, &QAbstractItemModel::modelReset, this, [this] { UpdateCompleters(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    namesStale_ = true;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == ContextEdit(form::RecordFieldId::Object) ||
+        focus == ContextEdit(form::RecordFieldId::Connection))
+      UpdateCompleters();
+  });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (namesStale_ && (now == ContextEdit(form::RecordFieldId::Object) ||
+                        now == ContextEdit(form::RecordFieldId::Connection)))
+      UpdateCompleters();
+  });
   UpdateActions();
   resize(form::kRecordWindowWidth, form::kRecordWindowHeight);
 }
@@ -421,6 +432,7 @@ void RecordWindow::ShowPoint() {
 }
 
 void RecordWindow::UpdateCompleters() {
+  namesStale_ = false;
   const auto names = [](const std::vector<std::string>& known) {
     QStringList list;
     for (const std::string& name : known) list << Q(name);

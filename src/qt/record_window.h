@@ -173,6 +173,9 @@ class RecordWindow : public QWidget {
   PointPane* pane_;
   QCompleter* objects_;
   QCompleter* points_;
+  // The names to complete are gathered again when a name field next gets the focus after the
+  // rows changed, not at every row added: in a long record that is a look through every row.
+  bool namesStale_ = true;
 };
 
 }  // namespace tgdelta::ui
