@@ -2,6 +2,7 @@
 // the tip-up of a small record, and the empty states.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 
 #include "form/chart.h"
@@ -99,6 +100,19 @@ TEST(Chart, TipUpHoldsTheDaysVoltagesInOrder) {
             (std::vector<std::vector<std::string>>{{"2", "0.38"}, {"6", "0.47"}, {"10", "0.57"}}));
   EXPECT_EQ(chart.x.ticks.min, 2);
   EXPECT_EQ(chart.x.ticks.max, 10);
+}
+
+TEST(Chart, LabelsAndNumbersHaveADecimalPointUnderAnyLocale) {
+  // A window's toolkit sets the user's locale, and a Russian one writes a decimal comma.
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") == nullptr) GTEST_SKIP() << "no ru_RU.UTF-8";
+  const std::string label = TickLabel(0.35, 2);
+  const Chart chart = TipUpChart(PointRecord(), 3);
+  const std::string json = ChartJson(chart);
+  std::setlocale(LC_NUMERIC, before.c_str());
+  EXPECT_EQ(label, "0.35");
+  EXPECT_EQ(chart.y.labels.front(), "0.35");
+  EXPECT_NE(json.find("\"x\":2,\"y\":0.38"), std::string::npos) << json;
 }
 
 TEST(Chart, TooFewPointsGiveAnEmptyStateInTheProgramsLanguage) {

@@ -1,6 +1,7 @@
 #include "form/chart.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 
@@ -78,10 +79,20 @@ std::pair<double, double> RangeOf(const std::vector<ChartSeries>& series, int ax
   return {lo, hi};
 }
 
+// A number written by the C library with a decimal point whatever the locale: a window's
+// toolkit sets the user's locale, and a Russian one writes a decimal comma.
+std::string WithDecimalPoint(const char* text) {
+  std::string out = text;
+  const char* point = std::localeconv()->decimal_point;
+  if (point != nullptr && point[0] != '\0' && point[0] != '.' && point[1] == '\0')
+    std::replace(out.begin(), out.end(), point[0], '.');
+  return out;
+}
+
 void AppendJsonNumber(std::string& out, double v) {
   char text[40];
   std::snprintf(text, sizeof text, "%.17g", std::isfinite(v) ? v : 0.0);
-  out += text;
+  out += WithDecimalPoint(text);
 }
 
 }  // namespace
@@ -132,7 +143,7 @@ std::string TickLabel(double value, int decimals) {
   if (std::fabs(value) < 1e-300) value = 0;  // no "-0"
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 17), value);
-  std::string label = text;
+  std::string label = WithDecimalPoint(text);
   if (label.find_first_not_of("-0.") == std::string::npos && label.front() == '-')
     label.erase(0, 1);
   return label;
