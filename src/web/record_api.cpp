@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/phase.h"
+#include "form/history.h"
 #include "form/record_window.h"
 #include "form/recording.h"
 #include "form/window_logic.h"
@@ -302,6 +303,18 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_window(const char* text, int length, 
   const std::vector<std::string_view> languages(preferred.begin(), preferred.end());
   texts::SetCurrent(texts::FromPreferred(languages));
   return Return(form::RecordWindowJson(), outLength);
+}
+
+// The history and both charts of the test point of the row at the place given (counted from 0
+// in the rows as tg_record_rows gives them; none, or a place past the end: no row selected), as
+// JSON. Passports are not kept by the page: no reference from one.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_point(const char* text, int length, int* outLength) {
+  const std::string_view place(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+  std::optional<std::size_t> selected;
+  if (!place.empty() && place.find_first_not_of("0123456789") == std::string_view::npos)
+    selected = Number(place);
+  return Return(form::PointViewJson(form::ViewOfPoint(TheStore().Rows(), selected, nullptr)),
+                outLength);
 }
 
 // A status, notice or other text of the record panel: its kind, then its arguments.
