@@ -172,6 +172,40 @@ TEST(History, TheRowAndItsEarlierTestsNewestFirstWithTheirChanges) {
 namespace tgdelta::form {
 namespace {
 
+TEST(History, AsJsonForThePageWithItsColumnsRowsAndCharts) {
+  std::vector<record::Row> rows = PointRecord();
+  rows[1].context.voltage = "1\"0\\";  // a typed text crosses escaped
+  const std::string json = HistoryJson(HistoryOf(rows, 1, nullptr));
+  EXPECT_EQ(json.rfind("{\"name\":\"History of the test point\",\"empty\":\"\",\"columns\":[", 0),
+            0u)
+      << json;
+  EXPECT_NE(json.find("{\"heading\":\"No.\",\"toolTip\":\"" +
+                      std::string(texts::Get(texts::Text::TipNumber)) +
+                      "\",\"width\":44,\"right\":true,\"derived\":false}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"heading\":\"Tip-up of the day (derived)\",\"toolTip\":\"" +
+                      std::string(texts::Get(texts::Text::TipTipUp)) +
+                      "\",\"width\":150,\"right\":true,\"derived\":true}]"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find(",\"rows\":[{\"row\":1,\"cells\":[\"2\",\"2025-05-11 09:00:00+03:00\","
+                      "\"1\\\"0\\\\\",\"0.45\",\"1000.5\",\"0.00\",\"0.05\",\"\",\"\"]},"
+                      "{\"row\":0,\"cells\":[\"1\",\"2024-05-10 10:00:00+03:00\",\"10\",\"0.40\","
+                      "\"1000.5\",\"\",\"\",\"\",\"\"]}]}"),
+            std::string::npos)
+      << json;
+  // No row selected: no rows, the empty state; the view holds all three parts.
+  const std::string none = PointViewJson(ViewOfPoint(rows, std::nullopt, nullptr));
+  EXPECT_EQ(none.rfind(
+                "{\"history\":{\"name\":\"History of the test point\",\"empty\":\"Select a row", 0),
+            0u);
+  EXPECT_NE(none.find("\"rows\":[]},\"trend\":{\"name\":\"Trend of the test point\""),
+            std::string::npos);
+  EXPECT_NE(none.find(",\"tipUp\":{\"name\":\"tg δ against the test voltage\""), std::string::npos);
+  EXPECT_EQ(none.back(), '}');
+}
+
 TEST(History, NamesCompleteFromTheRecordAndThePassportsEachOnce) {
   const std::vector<record::Row> rows = PointRecord();
   record::ObjectPassport passport;

@@ -2,45 +2,47 @@
 //   - adding a row with Ctrl+R, from the key to the row stored in the browser's storage and shown
 //     as recorded (target: at most 20 ms at the 99th percentile);
 //   - a record of 10,000 rows: reading it from the storage when the page starts, and opening the
-//     record panel with Ctrl+Shift+R until the rows are painted (target: at most 300 ms).
+//     record panel with Ctrl+Shift+R until the rows are painted (target: at most 300 ms);
+//   - a record of 100,000 rows: selecting a row until its test point's history and both charts
+//     are drawn (target: 50 ms).
 // usage: node bench/web/record_bench.mjs [build/web/tgdelta.html]
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { browserWithProfile, staticServer } from '../../tests/web/fixture.mjs';
+import { addedRow, storePieces } from '../../tests/web/journal.mjs';
 
 process.env.TGDELTA_PAGE = resolve(process.argv[2] || process.env.TGDELTA_PAGE || 'build/web/tgdelta.html');
 const ADDS = Number(process.env.TGDELTA_BENCH_ADDS || 500);
 const ROWS = 10000;
 const RUNS = Number(process.env.TGDELTA_BENCH_RUNS || 10);
+const POINT_ROWS = 100000;
+const SELECTS = 20;
 
 const sorted = (xs) => [...xs].sort((a, b) => a - b);
 const percentile = (xs, p) => sorted(xs)[Math.min(xs.length - 1, Math.floor((xs.length * p) / 100))];
 const ms = (x) => `${x.toFixed(1)} ms`;
 
-// CRC-32 of the journal's lines (the reflected polynomial 0xEDB88320).
-const CRC_TABLE = Array.from({ length: 256 }, (_, i) => {
-  let c = i;
-  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-function crc32(text) {
-  let crc = 0xffffffff;
-  for (const byte of Buffer.from(text, 'utf8')) crc = CRC_TABLE[(crc ^ byte) & 0xff] ^ (crc >>> 8);
-  return ((crc ^ 0xffffffff) >>> 0).toString(16).padStart(8, '0');
-}
-
 // The journal's pieces as the page stores them, one a row: a measurement with its context.
 function journalPieces(count) {
-  const pieces = [];
+  return Array.from({ length: count }, (_, i) => addedRow(i, {
+    when: '2026-12-15T19:33:24+03:00', object: `Трансформатор Т${i % 50}`, connection: 'CHL', voltage: '10',
+    tg: '1.20', cx: '161.4',
+  }));
+}
+
+// A record of many test points, tested on many days: the object, its point, the day and the test
+// voltage from the row's place; stored as one piece, as the page keeps a record it has read.
+function pointRecord(count) {
+  let text = '';
   for (let i = 0; i < count; ++i) {
-    const id = (0x1000000000000000n + BigInt(i)).toString(16);
-    const fields = [id, '2026-12-15T19:33:24+03:00', `Трансформатор Т${i % 50}`, 'CHL', '10', '21',
-      '60', '', '1', '50.7', '3183', '0.012', '1000', '', '', '1.20', '161.4', '', '', '', ''];
-    const line = `A\t${fields.join('\t')}`;
-    pieces.push(`${i === 0 ? 'tgdelta record 1\n' : ''}${line}\t${crc32(line)}\n`);
+    const day = new Date(Date.UTC(2000, 0, 1) + Math.floor(i / 1000) * 86400000).toISOString().slice(0, 10);
+    text += addedRow(i, {
+      when: `${day}T10:00:00+03:00`, object: `Т-${i % 100}`, connection: ['CH', 'CL', 'CHL'][Math.floor(i / 100) % 3],
+      voltage: String(2 + 2 * (Math.floor(i / 300) % 5)), tg: (0.3 + (i % 97) / 1000).toFixed(3), cx: String(1000 + (i % 89)),
+    });
   }
-  return pieces;
+  return [text];
 }
 
 // A browser profile on disk, as an operator's is: a context without one keeps the page's
@@ -92,17 +94,7 @@ try {
   const p = await context.newPage();
   await p.goto(server.url);
   await p.waitForSelector('html[data-record=ready]');
-  await p.evaluate((pieces) => new Promise((done, failed) => {
-    const request = indexedDB.open('tgdelta-record', 1);
-    request.onupgradeneeded = () => request.result.createObjectStore('journal', { autoIncrement: true });
-    request.onsuccess = () => {
-      const t = request.result.transaction('journal', 'readwrite');
-      for (const piece of pieces) t.objectStore('journal').put(piece);
-      t.oncomplete = () => { request.result.close(); done(); };
-      t.onerror = () => failed(t.error);
-    };
-    request.onerror = () => failed(request.error);
-  }), journalPieces(ROWS));
+  await p.evaluate(storePieces, journalPieces(ROWS));
   const reads = [];
   const takes = [];
   const opens = [];
@@ -142,6 +134,41 @@ try {
     `${ms(Math.max(...reads))} max), of which its journal taken into the record ${ms(percentile(takes, 50))}, the panel opened and painted in ${ms(percentile(opens, 50))} ` +
     `(median; ${ms(Math.max(...opens))} max) (target 300 ms)`);
   await context.close();
+
+  // A record of 100,000 rows: a row selected with the arrow keys, from the key until the row's
+  // history and both charts are drawn (the frame after the key's handlers).
+  {
+    const context = await profile({ width: 1280, height: 1000 });
+    const p = await context.newPage();
+    await p.goto(server.url);
+    await p.waitForSelector('html[data-record=ready]');
+    await p.evaluate(storePieces, pointRecord(POINT_ROWS));
+    await p.reload();
+    await p.waitForSelector('html[data-record=ready]');
+    await p.keyboard.press('Control+Shift+R');
+    await p.keyboard.press('End');
+    const selects = [];
+    for (let i = 0; i < SELECTS; ++i) {
+      await p.evaluate(() => {
+        window.__drawn = undefined;
+        addEventListener('keydown', function selecting(e) {
+          if (e.key !== 'ArrowUp') return;
+          removeEventListener('keydown', selecting, true);
+          const start = performance.now();
+          requestAnimationFrame(() => setTimeout(() => (window.__drawn = performance.now() - start)));
+        }, true);
+      });
+      await p.keyboard.press('ArrowUp');
+      await p.waitForFunction(() => window.__drawn !== undefined);
+      const [drawn, row, points] = await p.evaluate(() => [window.__drawn, Number(PointView.dataset.row),
+        TipUpChart.querySelectorAll('tbody tr').length + TrendChart.querySelectorAll('tbody tr').length]);
+      if (row !== POINT_ROWS - 2 - i || points === 0) throw new Error(`row ${row} shown with ${points} points`);
+      selects.push(drawn);
+    }
+    console.log(`a record of ${POINT_ROWS} rows: a row selected until its history and both charts are drawn, ` +
+      `median ${ms(percentile(selects, 50))}, max ${ms(Math.max(...selects))} (${SELECTS} rows; target 50 ms)`);
+    await context.close();
+  }
 } finally {
   await server.close();
   for (const folder of profiles) rmSync(folder, { recursive: true, force: true });

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "record/history.h"
+#include "record/texts.h"
 
 namespace tgdelta::form {
 
@@ -81,6 +82,44 @@ History HistoryOf(const std::vector<record::Row>& rows, std::optional<std::size_
   }
   if (history.rows.size() < 2) history.empty = texts::Get(Text::HistoryNone);
   return history;
+}
+
+std::string HistoryJson(const History& history) {
+  std::string out = "{\"name\":";
+  texts::AppendJsonString(out, history.name);
+  out += ",\"empty\":";
+  texts::AppendJsonString(out, history.empty);
+  out += ",\"columns\":[";
+  for (const HistoryColumn& c : HistoryColumns()) {
+    if (out.back() != '[') out += ',';
+    out += "{\"heading\":";
+    texts::AppendJsonString(out, texts::Get(c.heading));
+    out += ",\"toolTip\":";
+    texts::AppendJsonString(out, texts::Get(c.toolTip));
+    out += ",\"width\":" + std::to_string(c.width);
+    out += ",\"right\":";
+    out += c.align == Align::Right ? "true" : "false";
+    out += ",\"derived\":";
+    out += c.derived ? "true" : "false";
+    out += '}';
+  }
+  out += "],\"rows\":[";
+  for (const HistoryRow& r : history.rows) {
+    if (out.back() != '[') out += ',';
+    out += "{\"row\":" + std::to_string(r.row) + ",\"cells\":[";
+    for (std::size_t i = 0; i < r.cells.size(); ++i) {
+      if (i != 0) out += ',';
+      texts::AppendJsonString(out, r.cells[i]);
+    }
+    out += "]}";
+  }
+  out += "]}";
+  return out;
+}
+
+std::string PointViewJson(const PointView& view) {
+  return "{\"history\":" + HistoryJson(view.history) + ",\"trend\":" + ChartJson(view.trend) +
+         ",\"tipUp\":" + ChartJson(view.tipUp) + '}';
 }
 
 }  // namespace tgdelta::form

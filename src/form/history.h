@@ -54,6 +54,13 @@ struct PointView {
 PointView ViewOfPoint(const std::vector<record::Row>& rows, std::optional<std::size_t> selected,
                       const record::ObjectPassport* passport);
 
+// The history as one JSON object, for the web page: its name, its empty state, the columns of
+// HistoryColumns() (heading, tool tip, width, right-aligned, derived) and its rows (the place
+// in the record's rows, the cells).
+std::string HistoryJson(const History& history);
+// The history and both charts: {"history": HistoryJson, "trend": ChartJson, "tipUp": ChartJson}.
+std::string PointViewJson(const PointView& view);
+
 }  // namespace tgdelta::form
 
 namespace tgdelta::form {

@@ -169,6 +169,7 @@ function refreshRows() {
     if (document.activeElement !== input) input.value = state.next[i];
   });
   if (recordState.opened) renderRows();
+  showPoint();
 }
 
 function escapeHtml(text) {
@@ -277,6 +278,7 @@ function openRecord() {
     document.getElementById('RecordNotice').hidden = true; // the status line says it now
     panel.show();
     scrollToNewest();
+    showPoint();
   }
   document.getElementById('RecordTable').focus();
 }
@@ -296,6 +298,7 @@ function select(index, extend) {
   else recordState.selected.add(id);
   recordState.current = index;
   scrollToRow(index);
+  showPoint();
 }
 
 function onTableKey(event) {
@@ -613,6 +616,7 @@ function buildRecord() {
     left: `${place.left}px`, top: `${place.top}px`, width: `${place.width}px`, height: `${place.height}px`,
   });
   document.getElementById('Form1Client').appendChild(notice);
+  buildPoint();
 }
 
 // The panel is drawn once: just after the window's first paint (its texts are the module's first

@@ -11,14 +11,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "calc/phase.h"
+#include "form/history.h"
 #include "form/record_window.h"
 #include "form/recording.h"
 #include "form/window_logic.h"
 #include "record/csv.h"
 #include "record/file_memory.h"
+#include "record/history.h"
 #include "record/store.h"
 #include "record/texts.h"
 #include "web/Unit1.h"
@@ -173,6 +176,31 @@ std::string RecordText(std::string_view kind, const std::vector<std::string>& ar
   return {};
 }
 
+// The rows of the test point of rows[index], in the record's order. The rows of every point are
+// gathered by their names' match keys in one look through the record, made again only when the
+// journal has grown (every change of the rows appends to it): the operator going from row to
+// row reads only that point's rows.
+const std::vector<std::size_t>& RowsOfPoint(std::size_t index) {
+  static std::size_t madeAt = std::string::npos;
+  static std::unordered_map<std::string, std::vector<std::size_t>> points;
+  static std::vector<const std::vector<std::size_t>*> ofRow;
+  const std::vector<record::Row>& rows = TheStore().Rows();
+  if (madeAt != JournalSize() || ofRow.size() != rows.size()) {
+    points.clear();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::string object = record::MatchKey(rows[i].context.object);
+      points[std::to_string(object.size()) + ':' + object +
+             record::MatchKey(rows[i].context.connection)]
+          .push_back(i);
+    }
+    ofRow.assign(rows.size(), nullptr);
+    for (const auto& [key, of] : points)
+      for (const std::size_t i : of) ofRow[i] = &of;
+    madeAt = JournalSize();
+  }
+  return *ofRow[index];
+}
+
 }  // namespace
 
 extern "C" {
@@ -302,6 +330,24 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_window(const char* text, int length, 
   const std::vector<std::string_view> languages(preferred.begin(), preferred.end());
   texts::SetCurrent(texts::FromPreferred(languages));
   return Return(form::RecordWindowJson(), outLength);
+}
+
+// The history and both charts of the test point of the row at the place given (counted from 0
+// in the rows as tg_record_rows gives them; none, or a place past the end: no row selected), as
+// JSON. Passports are not kept by the page: no reference from one.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_point(const char* text, int length, int* outLength) {
+  const std::string_view place(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+  std::optional<std::size_t> selected;
+  if (!place.empty() && place.find_first_not_of("0123456789") == std::string_view::npos)
+    selected = Number(place);
+  const std::vector<record::Row>& rows = TheStore().Rows();
+  if (!selected || *selected >= rows.size())
+    return Return(form::PointViewJson(form::ViewOfPoint(rows, std::nullopt, nullptr)), outLength);
+  const std::vector<std::size_t>& ofPoint = RowsOfPoint(*selected);
+  return Return(form::PointViewJson({form::HistoryOf(rows, selected, nullptr, ofPoint),
+                                     form::TrendChart(rows, selected, ofPoint),
+                                     form::TipUpChart(rows, selected, ofPoint)}),
+                outLength);
 }
 
 // A status, notice or other text of the record panel: its kind, then its arguments.

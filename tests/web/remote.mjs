@@ -11,6 +11,7 @@ import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 import { ENGINE_CASES, LANGUAGES, languageCase } from './cases.mjs';
 import { PAGE, boxOfControl, pointIn } from './fixture.mjs';
+import { POINT_TEXTS, pointCase } from './point_cases.mjs';
 
 const FIREFOX = process.env.TGDELTA_FIREFOX || '/usr/bin/firefox-esr';
 const WEBKIT_DRIVER = process.env.TGDELTA_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
@@ -386,6 +387,17 @@ export function engineTests(Kind) {
       const other = await Kind.launch({ language, view: { width: 1024, height: 768 } });
       try {
         await other.run(languageCase(expected));
+      } finally {
+        await other.close();
+      }
+    });
+  }
+  // The selected row's test point, its history and charts, in each language.
+  for (const language of Object.keys(POINT_TEXTS)) {
+    test(`the point of the selected row in ${language}: history, charts, empty states`, { timeout: 60000 }, async () => {
+      const other = await Kind.launch({ language, view: { width: 1024, height: 768 } });
+      try {
+        await other.run(pointCase(language));
       } finally {
         await other.close();
       }

@@ -1,0 +1,179 @@
+// The test point of the selected row, under the rows of the record panel: its history in a table
+// of its own (the row and its earlier tests, newest first) and its two charts, the trend (tg δ
+// on the left axis and C on the right one against the date) and the tip-up of the row's day (tg δ
+// against the test voltage), drawn as SVG from the charts' model (src/form/chart.h). A screen
+// reader reads each chart as the table of its points. The module computes it all while the panel
+// is shown, each time the selection or the rows change; the focus stays where it is.
+
+const kSvg = 'http://www.w3.org/2000/svg';
+// A chart's drawing in its own units (the CSS pixels of a panel of the record window's width);
+// the SVG scales it to the width it is given.
+const kChart = { width: 440, height: 250, top: 22, bottom: 40, left: 52, font: 11 };
+const kSeriesColours = ['#0a246a', '#b03000'];
+
+// The row whose point is shown: the row with the keyboard focus while it is selected; -1: none.
+function pointRow() {
+  const i = recordState.current;
+  if (i < 0 || i >= recordState.rows.length) return -1;
+  return recordState.selected.has(recordState.rows.at(i)[idColumn()]) ? i : -1;
+}
+
+function showPoint() {
+  if (!recordState.opened) return;
+  const row = pointRow();
+  const start = performance.now();
+  const view = recordCall('tg_record_point', row < 0 ? '' : String(row));
+  performance.measure('tgdelta-point-computed', { start });
+  drawHistory(view.history);
+  drawChart(document.getElementById('TrendChart'), view.trend);
+  drawChart(document.getElementById('TipUpChart'), view.tipUp);
+  document.getElementById('PointView').dataset.row = String(row);
+  performance.measure('tgdelta-point-drawn', { start });
+}
+
+const kSvgTags = new Set(['svg', 'g', 'line', 'rect', 'text', 'polyline', 'circle']);
+
+function element(tag, attributes = {}, text = undefined) {
+  const e = kSvgTags.has(tag) ? document.createElementNS(kSvg, tag) : document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, String(value));
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+function drawHistory(history) {
+  const table = document.getElementById('HistoryTable');
+  const label = document.getElementById('HistoryLabel');
+  label.textContent = history.name;
+  const heads = table.querySelector('thead tr');
+  if (heads.cells.length === 0) {
+    for (const column of history.columns) {
+      const kind = [column.right ? 'number' : '', column.derived ? 'derived' : ''].join(' ').trim();
+      const th = element('th', { scope: 'col', title: column.toolTip }, column.heading);
+      if (kind !== '') th.className = kind;
+      heads.appendChild(th);
+    }
+  }
+  const kinds = [...heads.cells].map((th) => th.className);
+  table.tBodies[0].replaceChildren(...history.rows.map((r) => {
+    const tr = element('tr', { 'data-row': r.row });
+    r.cells.forEach((cell, i) => {
+      // Each word kept whole: a line breaks only between them (a date from its time).
+      const td = element('td');
+      cell.split(' ').forEach((word, k) => td.append(...(k > 0 ? [' '] : []), element('span', {}, word)));
+      if (kinds[i] !== '') td.className = kinds[i];
+      tr.appendChild(td);
+    });
+    return tr;
+  }));
+  const empty = document.getElementById('HistoryEmpty');
+  empty.textContent = history.empty;
+  empty.hidden = history.empty === '';
+}
+
+// A chart: its caption, the SVG of its axes, points and lines, or the text of its empty state in
+// their place, and the table of its points for screen readers.
+function drawChart(figure, chart) {
+  figure.setAttribute('aria-label', chart.name);
+  figure.querySelector('figcaption').textContent = chart.name;
+  const table = figure.querySelector('table');
+  table.setAttribute('aria-label', chart.name);
+  const head = element('tr');
+  for (const h of chart.headings) head.appendChild(element('th', { scope: 'col' }, h));
+  table.tHead.replaceChildren(head);
+  table.tBodies[0].replaceChildren(...chart.table.map((cells) => {
+    const tr = element('tr');
+    for (const cell of cells) tr.appendChild(element('td', {}, cell));
+    return tr;
+  }));
+  const empty = figure.querySelector('.empty');
+  empty.textContent = chart.empty;
+  empty.hidden = chart.empty === '';
+  const svg = figure.querySelector('svg');
+  svg.replaceChildren();
+  svg.hidden = chart.empty !== '';
+  if (chart.empty === '') drawAxesAndSeries(svg, chart);
+}
+
+function drawAxesAndSeries(svg, chart) {
+  const { width, height, top, bottom, left, font } = kChart;
+  const twoAxes = chart.y2.title !== '';
+  const right = width - (twoAxes ? left + 8 : 16);
+  const base = height - bottom;
+  const px = (x) => left + ((x - chart.x.min) / (chart.x.max - chart.x.min || 1)) * (right - left);
+  const py = (axis, y) => top + ((axis.max - y) / (axis.max - axis.min || 1)) * (base - top);
+  const round = (v) => Math.round(v * 10) / 10;
+  const add = (parent, tag, attributes, text) => parent.appendChild(element(tag, attributes, text));
+  const axes = add(svg, 'g', { 'font-size': font, fill: '#000000' });
+
+  // The value axes: a grid line and a label at each tick, the left axis's titled above it.
+  chart.y.ticks.forEach((t) => {
+    const y = round(py(chart.y, t.value));
+    add(axes, 'line', { x1: left, x2: right, y1: y, y2: y, stroke: '#d8d8d8' });
+    add(axes, 'text', { x: left - 4, y: y + font / 3, 'text-anchor': 'end' }, t.label);
+  });
+  add(axes, 'text', { x: 2, y: top - 8, fill: kSeriesColours[0] }, chart.y.title);
+  if (twoAxes) {
+    chart.y2.ticks.forEach((t) => {
+      const y = round(py(chart.y2, t.value));
+      add(axes, 'line', { x1: right, x2: right + 4, y1: y, y2: y, stroke: '#000000' });
+      add(axes, 'text', { x: right + 6, y: y + font / 3 }, t.label);
+    });
+    add(axes, 'text', { x: width - 2, y: top - 8, 'text-anchor': 'end', fill: kSeriesColours[1] }, chart.y2.title);
+  }
+  // The date or voltage axis: a mark at each tick; a label at each tick that leaves room for the
+  // one before it (a date's label is wider than the step between ticks on a narrow chart).
+  let lastEnd = -Infinity;
+  chart.x.ticks.forEach((t) => {
+    const x = round(px(t.value));
+    add(axes, 'line', { x1: x, x2: x, y1: base, y2: base + 4, stroke: '#000000' });
+    const half = (t.label.length * font * 0.56) / 2;
+    if (x - half < lastEnd + 4) return;
+    lastEnd = x + half;
+    add(axes, 'text', { x, y: base + 4 + font, 'text-anchor': 'middle' }, t.label);
+  });
+  add(axes, 'text', { x: (left + right) / 2, y: height - 4, 'text-anchor': 'middle' }, chart.x.title);
+  add(axes, 'rect', { x: left, y: top, width: right - left, height: base - top, fill: 'none', stroke: '#000000' });
+
+  // The points and the lines between them, each series in its colour, on its axis.
+  chart.series.forEach((s, k) => {
+    const axis = s.axis === 1 ? chart.y2 : chart.y;
+    const colour = kSeriesColours[k % kSeriesColours.length];
+    const g = add(svg, 'g', { 'data-series': s.name, stroke: colour, fill: colour });
+    const points = s.points.map((p) => [round(px(p.x)), round(py(axis, p.y))]);
+    if (points.length > 1) {
+      add(g, 'polyline', {
+        points: points.map((p) => p.join(',')).join(' '), fill: 'none', 'stroke-width': 1.5,
+        ...(k === 1 ? { 'stroke-dasharray': '5 3' } : {}),
+      });
+    }
+    for (const [x, y] of points) {
+      if (k === 1) add(g, 'rect', { x: x - 3, y: y - 3, width: 6, height: 6, fill: '#ffffff' });
+      else add(g, 'circle', { cx: x, cy: y, r: 3 });
+    }
+  });
+}
+
+// The section under the rows, put together with the panel; filled in when the panel opens.
+function buildPoint() {
+  const section = element('section', { id: 'PointView', class: 'point' });
+  const label = element('div', { id: 'HistoryLabel', class: 'table-label' });
+  const box = element('div', { class: 'history-box' });
+  const table = element('table', { id: 'HistoryTable', 'aria-labelledby': 'HistoryLabel' });
+  table.append(element('thead'), element('tbody'));
+  table.tHead.appendChild(element('tr'));
+  box.appendChild(table);
+  const empty = element('p', { id: 'HistoryEmpty', class: 'empty' });
+  const charts = element('div', { class: 'charts' });
+  for (const id of ['TrendChart', 'TipUpChart']) {
+    const figure = element('figure', { id, class: 'chart' });
+    const points = element('table', { class: 'unseen' });
+    points.append(element('thead'), element('tbody'));
+    const svg = element('svg', {
+      viewBox: `0 0 ${kChart.width} ${kChart.height}`, 'aria-hidden': 'true', focusable: 'false',
+    });
+    figure.append(element('figcaption'), svg, element('p', { class: 'empty' }), points);
+    charts.appendChild(figure);
+  }
+  section.append(label, box, empty, charts);
+  tableBox().after(section);
+}
