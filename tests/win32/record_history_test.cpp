@@ -115,6 +115,21 @@ TEST_F(RecordHistory, HistoryAndChartsFollowTheRowChosenWithTheKeyboard) {
   EXPECT_EQ(cells[0][0], "35");
   EXPECT_EQ(cells[0][5], "2.03");
   EXPECT_EQ(cells[0][6], "0.15");
+
+  // Deleted: the next row, Т-3 CHL in 2026, now No. 35, takes the selection and the history
+  // follows it; undone, row 35 is Т-3 CL again and the history numbers its rows so.
+  p.Key(VK_DELETE);
+  cells = CellsOf(history);
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[0][0], "35");
+  EXPECT_EQ(cells[0][4], "1265.0");
+  EXPECT_EQ(cells[1][0], "27");
+  p.Key('Z', kCtrl);
+  EXPECT_EQ(Ask(rows, LVM_GETITEMCOUNT), 40);
+  cells = CellsOf(history);
+  ASSERT_FALSE(cells.empty());
+  EXPECT_EQ(cells[0][0], "35");
+  EXPECT_EQ(cells[0][4], "1255.0");
 }
 
 // An empty record: nothing selected, every part says so; then the first row, added by Ctrl+R
