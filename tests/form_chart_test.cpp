@@ -131,6 +131,24 @@ TEST(Chart, TooFewPointsGiveAnEmptyStateInTheProgramsLanguage) {
   EXPECT_NE(ChartJson(russian).find("\"name\":\"tg δ от напряжения\""), std::string::npos);
 }
 
+// What a screen reader reads of a chart: its points with their units, a missing figure left
+// out, in the program's language; an empty chart its empty state.
+TEST(Chart, TableTextReadsEachPointWithItsUnits) {
+  std::vector<record::Row> rows = PointRecord();
+  rows[1].measurement.cx = "";
+  EXPECT_EQ(ChartTableText(TrendChart(rows, 4)),
+            "2024-05-10: tg δ 0.40 %, C 1000.5 pF; 2025-05-11: tg δ 0.45 %; "
+            "2026-05-12: tg δ 0.38 %, C 1000.5 pF; 2026-05-12: tg δ 0.57 %, C 1000.5 pF; "
+            "2026-05-12: tg δ 0.47 %, C 1000.5 pF");
+  EXPECT_EQ(ChartTableText(TipUpChart(rows, 3)),
+            "2 kV: tg δ 0.38 %; 6 kV: tg δ 0.47 %; 10 kV: tg δ 0.57 %");
+  EXPECT_EQ(ChartTableText(TipUpChart(rows, 1)), "This day has one test voltage only: no tip-up.");
+  texts::SetCurrent(texts::Language::Russian);
+  const std::string russian = ChartTableText(TipUpChart(rows, 3));
+  texts::SetCurrent(texts::Language::English);
+  EXPECT_EQ(russian, "2 кВ: tg δ 0.38 %; 6 кВ: tg δ 0.47 %; 10 кВ: tg δ 0.57 %");
+}
+
 }  // namespace
 }  // namespace tgdelta::form
 

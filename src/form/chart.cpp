@@ -300,4 +300,33 @@ std::string ChartJson(const Chart& chart) {
   return out;
 }
 
+std::string ChartTableText(const Chart& chart) {
+  if (!chart.empty.empty()) return chart.empty;
+  // A heading "tg δ, %" names the figure, then its unit.
+  const auto said = [](std::string_view heading, std::string_view value, bool named) {
+    const std::size_t comma = heading.rfind(", ");
+    const std::string_view name = heading.substr(0, comma);
+    const std::string_view unit =
+        comma == std::string_view::npos ? std::string_view() : heading.substr(comma + 2);
+    std::string out = named ? std::string(name) + " " : std::string();
+    out += value;
+    if (!unit.empty()) out += " " + std::string(unit);
+    return out;
+  };
+  std::string out;
+  for (const std::vector<std::string>& row : chart.table) {
+    if (row.empty()) continue;
+    if (!out.empty()) out += "; ";
+    out += said(chart.headings.empty() ? std::string_view() : chart.headings[0], row[0], false);
+    bool first = true;
+    for (std::size_t i = 1; i < row.size() && i < chart.headings.size(); ++i) {
+      if (row[i].empty()) continue;
+      out += first ? ": " : ", ";
+      out += said(chart.headings[i], row[i], true);
+      first = false;
+    }
+  }
+  return out;
+}
+
 }  // namespace tgdelta::form

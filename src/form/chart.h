@@ -78,4 +78,10 @@ Chart TipUpChart(const std::vector<record::Row>& rows, std::optional<std::size_t
 // The chart as one JSON object, for the web page.
 std::string ChartJson(const Chart& chart);
 
+// The chart's points as a screen reader reads them, from its table: each point its place on
+// the date or voltage axis, then its figures with their units, points apart by "; "
+// ("2024-05-10: tg δ 0.40 %, C 1000.5 pF; ..."); a figure the row lacks is left out. An empty
+// chart says its empty state.
+std::string ChartTableText(const Chart& chart);
+
 }  // namespace tgdelta::form

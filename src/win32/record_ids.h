@@ -26,6 +26,18 @@ inline constexpr int kRecordExport = 1023;
 inline constexpr int kRecordExportSelected = 1024;
 inline constexpr int kRecordClose = 1025;
 inline constexpr int kRecordStatus = 1030;
+// The selected row's test point: its history's label, its table, why the table shows no earlier
+// test, and its two charts.
+inline constexpr int kRecordHistoryLabel = 1050;
+inline constexpr int kRecordHistory = 1051;
+inline constexpr int kRecordHistoryEmpty = 1052;
+inline constexpr int kRecordTrend = 1053;
+inline constexpr int kRecordTipUp = 1054;
+
+// The record window's default client height on Win32, pixels at 96 dpi: the description's
+// (form::kRecordWindowHeight) and 180 more for the selected row's history and charts under the
+// rows; at 100 % it still fits under the measurement window on a 1280 × 1024 screen.
+inline constexpr int kRecordWindowHeightWithHistory = 600;
 
 // The notice in the measurement window after a row is kept or refused while the record window
 // is not shown.
@@ -38,5 +50,6 @@ inline constexpr int kRowEditMessage = 1120;
 // The window classes, for automation.
 inline constexpr wchar_t kRecordWindowClass[] = L"TRecordForm";
 inline constexpr wchar_t kRowEditorClass[] = L"TRecordRowEditor";
+inline constexpr wchar_t kRecordChartClass[] = L"TRecordChart";
 
 }  // namespace tgdelta::win32

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "calc/errors.h"
+#include "form/history.h"
 #include "record/record.h"
 #include "record/texts.h"
 #include "win32/accessibility.h"
@@ -25,6 +26,8 @@ using texts::Text;
 
 constexpr int kDesignDpi = 96;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// Posted to the window: show the selected row's test point.
+constexpr UINT kShowPointMessage = WM_APP + 1;
 
 int Scaled(int pixels, int dpi) {
   return MulDiv(pixels, dpi, kDesignDpi);
@@ -386,6 +389,18 @@ GetSaveFileNameFunction SaveDialog() {
   return function;
 }
 
+// A column of a list view in report view: its heading, alignment and width in pixels.
+void AddColumn(HWND list, int index, std::string_view heading, form::Align align, int width) {
+  std::wstring text = ToWide(heading);
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
+  // The first column of a list view is always left-aligned by the system.
+  column.fmt = align == form::Align::Right && index > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+  column.cx = width;
+  column.pszText = text.data();
+  ListView_InsertColumn(list, index, &column);
+}
+
 bool ListViewReady() {
   static const bool ready = CommonControlsReady(ICC_LISTVIEW_CLASSES);
   return ready;
@@ -419,7 +434,7 @@ void RecordWindow::Create(HWND beside) {
     throw std::runtime_error("the record window's class cannot be registered");
   dpi_ = SystemDpi();
   SIZE outer = OuterSize(Scaled(form::kRecordWindowWidth, dpi_),
-                         Scaled(form::kRecordWindowHeight, dpi_), kStyle, dpi_);
+                         Scaled(kRecordWindowHeightWithHistory, dpi_), kStyle, dpi_);
   handle_ = CreateWindowExW(0, kRecordWindowClass, TextOf(Text::RecordTitle).c_str(), kStyle,
                             CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
@@ -427,7 +442,7 @@ void RecordWindow::Create(HWND beside) {
   if (const int shown = WindowDpi(handle_); shown != dpi_) {
     dpi_ = shown;
     outer = OuterSize(Scaled(form::kRecordWindowWidth, dpi_),
-                      Scaled(form::kRecordWindowHeight, dpi_), kStyle, dpi_);
+                      Scaled(kRecordWindowHeightWithHistory, dpi_), kStyle, dpi_);
     SetWindowPos(handle_, nullptr, 0, 0, outer.cx, outer.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -445,6 +460,7 @@ void RecordWindow::Create(HWND beside) {
     POINT at{main.right + gap, main.top};
     if (at.x + width > work.right) at = {std::max(work.left, main.left), main.bottom + gap};
     if (at.y + height > work.bottom) at.y = std::max(work.top, work.bottom - height);
+    if (at.x + width > work.right) at.x = std::max(work.left, work.right - width);
     SetWindowPos(handle_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   // The frame first, then each label right before its field: a screen reader finds a field
@@ -465,16 +481,24 @@ void RecordWindow::Create(HWND beside) {
   Named::Attach(list_, texts::Get(Text::MeasurementsName));
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   int c = 0;
-  for (const form::RecordColumn& described : form::RecordColumns()) {
-    std::wstring heading = ToWide(form::Heading(described));
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
-    // The first column of a list view is always left-aligned by the system.
-    column.fmt = described.align == form::Align::Right && c > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    column.cx = Scaled(described.width, dpi_);
-    column.pszText = heading.data();
-    ListView_InsertColumn(list_, c++, &column);
-  }
+  for (const form::RecordColumn& described : form::RecordColumns())
+    AddColumn(list_, c++, form::Heading(described), described.align, Scaled(described.width, dpi_));
+  // The selected row's test point, after the rows (the Tab order): its history, then its
+  // charts.
+  historyLabel_ =
+      Child(handle_, L"STATIC", TextOf(Text::HistoryName), SS_NOPREFIX, kRecordHistoryLabel);
+  historyEmpty_ = Child(handle_, L"STATIC", L"", SS_NOPREFIX, kRecordHistoryEmpty);
+  history_ = Child(handle_, WC_LISTVIEWW, TextOf(Text::HistoryName),
+                   WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_NOSORTHEADER,
+                   kRecordHistory, WS_EX_CLIENTEDGE);
+  Named::Attach(history_, texts::Get(Text::HistoryName));
+  ListView_SetExtendedListViewStyle(history_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  c = 0;
+  for (const form::HistoryColumn& described : form::HistoryColumns())
+    AddColumn(history_, c++, texts::Get(described.heading), described.align,
+              Scaled(described.width, dpi_));
+  trend_ = std::make_unique<ChartWindow>(handle_, kRecordTrend);
+  tipUp_ = std::make_unique<ChartWindow>(handle_, kRecordTipUp);
   for (const form::RecordActionInfo& action : ButtonActions()) {
     HWND button = Child(handle_, L"BUTTON", TextOf(action.label), WS_TABSTOP, ButtonId(action.id));
     Named::Attach(button, texts::WithoutMnemonic(texts::Get(action.label)));
@@ -484,8 +508,11 @@ void RecordWindow::Create(HWND beside) {
   Named::Attach(status_, texts::Get(Text::StatusName), true);
   font_ = MessageFont(dpi_);
   SetFont(handle_, font_);
+  trend_->SetLook(font_, dpi_);
+  tipUp_->SetLook(font_, dpi_);
   LayOut();
   UpdateButtons();
+  ShowPoint();
 }
 
 void RecordWindow::SetDpi(int dpi) {
@@ -498,6 +525,11 @@ void RecordWindow::SetDpi(int dpi) {
   const int columns = static_cast<int>(form::RecordColumns().size());
   for (int c = 0; c < columns; ++c)
     ListView_SetColumnWidth(list_, c, MulDiv(ListView_GetColumnWidth(list_, c), dpi_, old));
+  const int historyColumns = static_cast<int>(form::HistoryColumns().size());
+  for (int c = 0; c < historyColumns; ++c)
+    ListView_SetColumnWidth(history_, c, MulDiv(ListView_GetColumnWidth(history_, c), dpi_, old));
+  trend_->SetLook(font_, dpi_);
+  tipUp_->SetLook(font_, dpi_);
 }
 
 // The context's fields in three columns of two rows in their frame, each column as wide as its
@@ -537,8 +569,26 @@ void RecordWindow::LayOut() {
   const int statusHeight = Scaled(40, dpi_);
   const int buttonHeight = height + Scaled(2, dpi_);
   const int buttonTop = client.bottom - margin - statusHeight - margin - buttonHeight;
-  Place(list_, margin, listTop, client.right - 2 * margin,
-        std::max(Scaled(40, dpi_), buttonTop - margin - listTop));
+  // Under the rows, the selected row's test point: its history's label (with why it shows no
+  // earlier test beside it) and table, then the trend and the tip-up side by side.
+  const int room = buttonTop - margin - listTop;
+  const int chartHeight = std::max(Scaled(120, dpi_), room * 42 / 100);
+  const int historyHeight = std::max(Scaled(60, dpi_), room * 21 / 100);
+  const int historyLabelBlock = Scaled(6, dpi_) + labelHeight + Scaled(2, dpi_);
+  const int listHeight =
+      std::max(Scaled(40, dpi_), room - chartHeight - historyHeight - historyLabelBlock - margin);
+  Place(list_, margin, listTop, client.right - 2 * margin, listHeight);
+  const int historyLabelTop = listTop + listHeight + Scaled(6, dpi_);
+  const int historyLabelWidth = CaptionWidth(font_, texts::Get(Text::HistoryName)) + margin;
+  Place(historyLabel_, margin, historyLabelTop, historyLabelWidth, labelHeight);
+  Place(historyEmpty_, margin * 2 + historyLabelWidth, historyLabelTop,
+        client.right - margin * 3 - historyLabelWidth, labelHeight);
+  const int historyTop = historyLabelTop + labelHeight + Scaled(2, dpi_);
+  Place(history_, margin, historyTop, client.right - 2 * margin, historyHeight);
+  const int chartTop = historyTop + historyHeight + margin;
+  const int chartWidth = (client.right - 3 * margin) / 2;
+  Place(trend_->Handle(), margin, chartTop, chartWidth, chartHeight);
+  Place(tipUp_->Handle(), margin * 2 + chartWidth, chartTop, chartWidth, chartHeight);
 
   const std::span<const form::RecordActionInfo> actions = ButtonActions();
   std::vector<int> widths;
@@ -632,6 +682,10 @@ LRESULT RecordWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Hide();
       return 0;
+    case kShowPointMessage:
+      pointPending_ = false;
+      ShowPoint();
+      return 0;
     default:
       break;
   }
@@ -675,6 +729,7 @@ LRESULT RecordWindow::ListNotify(NMHDR* header) {
     case LVN_ITEMCHANGED:
     case LVN_ODSTATECHANGED:
       UpdateButtons();
+      PointChanged();
       return 0;
     default:
       return 0;
@@ -755,6 +810,7 @@ void RecordWindow::ShowRows(int current, bool appended) {
     ListView_EnsureVisible(list_, current, FALSE);
   }
   UpdateButtons();
+  PointChanged();
 }
 
 // Rows other windows appended are picked up; the list is touched only when there were any.
@@ -775,6 +831,7 @@ void RecordWindow::Refresh() {
     InvalidateRect(list_, nullptr, FALSE);
     ShowNextContext();
     UpdateButtons();
+    PointChanged();
   }
   if (!damage.empty()) ReportDamage(damage);
 }
@@ -849,6 +906,7 @@ void RecordWindow::EditSelected() {
   const std::string error = store_->Edit(row.id, row.context, row.assessment);
   cachedRow_ = -1;
   InvalidateRect(list_, nullptr, FALSE);
+  PointChanged();
   if (!error.empty())
     WriteFailed(form::status::RowChangeNotSaved(index + 1, error));
   else
@@ -961,6 +1019,50 @@ void RecordWindow::Export(bool selectedOnly) {
     return;
   }
   SetStatus(form::status::Exported(rows.size(), file));
+}
+
+void RecordWindow::PointChanged() {
+  if (pointPending_) return;
+  pointPending_ = PostMessageW(handle_, kShowPointMessage, 0, 0) != FALSE;
+  if (!pointPending_) ShowPoint();
+}
+
+// The focused row when it is selected, else the first selected one: its history in the table
+// (drawn once, after all its rows are in) and its charts.
+void RecordWindow::ShowPoint() {
+  const auto& rows = store_->Rows();
+  std::optional<std::size_t> selected;
+  const std::vector<int> chosen = SelectedIndexes();
+  const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+  if (std::find(chosen.begin(), chosen.end(), focused) != chosen.end())
+    selected = static_cast<std::size_t>(focused);
+  else if (!chosen.empty())
+    selected = static_cast<std::size_t>(chosen.front());
+  form::PointView view = form::ViewOfPoint(rows, selected, nullptr);
+  SendMessageW(history_, WM_SETREDRAW, FALSE, 0);
+  ListView_DeleteAllItems(history_);
+  int at = 0;
+  for (const form::HistoryRow& row : view.history.rows) {
+    for (int c = 0; c < static_cast<int>(row.cells.size()); ++c) {
+      std::wstring cell = ToWide(row.cells[static_cast<std::size_t>(c)]);
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = at;
+      item.iSubItem = c;
+      item.pszText = cell.data();
+      if (c == 0)
+        ListView_InsertItem(history_, &item);
+      else
+        ListView_SetItem(history_, &item);
+    }
+    ++at;
+  }
+  SendMessageW(history_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(history_, nullptr, TRUE);
+  const std::wstring empty = ToWide(view.history.empty);
+  if (WindowText(historyEmpty_) != empty) SetWindowTextW(historyEmpty_, empty.c_str());
+  trend_->Show(std::move(view.trend));
+  tipUp_->Show(std::move(view.tipUp));
 }
 
 }  // namespace tgdelta::win32

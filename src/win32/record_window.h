@@ -3,7 +3,10 @@
 // record in the system's list view (report view, full-row selection, a virtual list read from
 // the store, the columns in the description's order), a row editor for a row's context and
 // optional figures (never its readings or results), delete with undo, CSV export through the
-// system's save dialog, and a status line; every text in the program's language. A window of its
+// system's save dialog, and a status line; under the rows, the selected row's test point: its
+// history in a second list view (the row and its earlier tests, newest first, with their
+// changes) and two charts drawn with GDI (the trend against the date, tg δ against the test
+// voltage of the row's day); every text in the program's language. A window of its
 // own beside the measurement window; the journal is read the first time the window opens or a
 // row is added, so the program starts as fast without it.
 #pragma once
@@ -17,6 +20,7 @@
 #include "form/record_window.h"
 #include "record/csv.h"
 #include "record/store.h"
+#include "win32/chart_window.h"
 
 namespace tgdelta::win32 {
 
@@ -76,6 +80,10 @@ class RecordWindow {
   void Hide();
   void UpdateButtons();
   LRESULT ListNotify(NMHDR* header);
+  // The selection or the rows changed: the selected row's history and charts are shown again
+  // once the messages already waiting are handled (a selection of many rows is one change).
+  void PointChanged();
+  void ShowPoint();
 
   HWND handle_ = nullptr;
   HWND frame_ = nullptr;  // "The next row takes", around the context's fields
@@ -95,6 +103,12 @@ class RecordWindow {
   int cachedRow_ = -1;           // the row whose cells are in cells_ (-1: none)
   std::vector<std::string> cells_;
   std::wstring cell_;  // the text handed to the list view last
+  HWND historyLabel_ = nullptr;
+  HWND history_ = nullptr;       // the selected row's test point: the row and its earlier tests
+  HWND historyEmpty_ = nullptr;  // why the history shows no earlier test
+  std::unique_ptr<ChartWindow> trend_;
+  std::unique_ptr<ChartWindow> tipUp_;
+  bool pointPending_ = false;  // ShowPoint is posted and not yet done
 };
 
 }  // namespace tgdelta::win32

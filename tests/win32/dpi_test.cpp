@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "driver.h"
 #include "form/description.h"
+#include "form/history.h"
 #include "form/record_window.h"
 #include "layout_check.h"
 #include "record/texts.h"
@@ -163,16 +165,19 @@ std::wstring ClassOf(HWND window) {
   return name;
 }
 
-// The record window at 96 and 144 DPI: its client area the description's default size scaled,
-// every control inside it and over no sibling (the context's fields lie inside their frame),
-// every caption fitting its control in the scaled font, and the first eight columns, scaled,
-// in view.
+// The record window at 96 and 144 DPI, over a record of test points' histories: its client
+// area the default size scaled (the description's width, the height with the selected row's
+// history and charts), every control inside it and over no sibling (the context's fields lie
+// inside their frame), every caption fitting its control in the scaled font, the first eight
+// columns of the rows and every column of the history, scaled, in view; a picture of the
+// window with both charts is kept in the build tree (record-dpi\record-window-<dpi>.bmp).
 TEST(Dpi, RecordWindowFollowsTheDisplayScaling) {
   const PixelExact exact;
   for (const int dpi : {96, 144}) {
     SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
     const LogPixels scaling(static_cast<DWORD>(dpi));
     RecordFolder folder(L"dpi");
+    SeedPointHistories(folder);
     Program p;
     p.Key('R', kCtrl | kShift);
     HWND record = RecordWindowOf(p);
@@ -186,7 +191,7 @@ TEST(Dpi, RecordWindowFollowsTheDisplayScaling) {
     const LONG frameHeight = (outer.bottom - outer.top) - client.bottom;
     EXPECT_EQ(client.right, std::min<LONG>(Scaled(form::kRecordWindowWidth, dpi),
                                            work.right - work.left - frameWidth));
-    EXPECT_EQ(client.bottom, std::min<LONG>(Scaled(form::kRecordWindowHeight, dpi),
+    EXPECT_EQ(client.bottom, std::min<LONG>(Scaled(win32::kRecordWindowHeightWithHistory, dpi),
                                             work.bottom - work.top - frameHeight));
 
     HFONT font = MessageFontAt(dpi);
@@ -237,6 +242,20 @@ TEST(Dpi, RecordWindowFollowsTheDisplayScaling) {
       width += column;
     }
     EXPECT_LE(width, listClient.right);
+    HWND history = GetDlgItem(record, win32::kRecordHistory);
+    ASSERT_EQ(Ask(history, LVM_GETITEMCOUNT), 8);
+    const std::span<const form::HistoryColumn> columns = form::HistoryColumns();
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      EXPECT_EQ(Ask(history, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c)),
+                Scaled(columns[c].width, dpi));
+    // Both charts at least a third of the window wide and a fifth of it high.
+    for (const int id : {win32::kRecordTrend, win32::kRecordTipUp}) {
+      RECT chart;
+      GetClientRect(GetDlgItem(record, id), &chart);
+      EXPECT_GE(chart.right * 3, client.right);
+      EXPECT_GE(chart.bottom * 5, client.bottom);
+    }
+    Screenshot(record).SaveBmp(folder.Path(L"record-window-" + std::to_wstring(dpi) + L".bmp"));
   }
 }
 

@@ -26,55 +26,10 @@
 namespace tgdelta::win32test {
 namespace {
 
-using texts::Language;
 using texts::Text;
 
-// The language the test expects: the one LANG names, as wine gives it to the program.
-Language ExpectedLanguage() {
-  wchar_t lang[64] = {};
-  GetEnvironmentVariableW(L"LANG", lang, 64);
-  return std::wstring(lang).rfind(L"ru", 0) == 0 ? Language::Russian : Language::English;
-}
-
 // The texts of this process (MenuKey, form::status...) in the expected language.
-class RecordLanguage : public ::testing::Test {
- protected:
-  void SetUp() override { texts::SetCurrent(language_); }
-  void TearDown() override { texts::SetCurrent(Language::English); }
-  std::string Get(Text text) const { return std::string(texts::Get(text, language_)); }
-  bool Russian() const { return language_ == Language::Russian; }
-  const Language language_ = ExpectedLanguage();
-};
-
-// The heading of each column of a list view in another process: the column read into memory
-// of that process, then copied back.
-std::vector<std::string> Headings(HWND list) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(list, &process);
-  HANDLE other =
-      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
-  if (!other) throw Failure("the program's memory cannot be opened");
-  constexpr int kLength = 128;
-  const SIZE_T size = sizeof(LVCOLUMNW) + kLength * sizeof(wchar_t);
-  auto* remote = static_cast<char*>(
-      VirtualAllocEx(other, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  std::vector<std::string> headings;
-  for (int c = 0;; ++c) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT;
-    column.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVCOLUMNW));
-    column.cchTextMax = kLength;
-    WriteProcessMemory(other, remote, &column, sizeof column, nullptr);
-    if (!Ask(list, LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(remote))) break;
-    wchar_t text[kLength] = {};
-    ReadProcessMemory(other, remote + sizeof(LVCOLUMNW), text, sizeof text, nullptr);
-    text[kLength - 1] = 0;
-    headings.push_back(Utf8(text));
-  }
-  VirtualFreeEx(other, remote, 0, MEM_RELEASE);
-  CloseHandle(other);
-  return headings;
-}
+class RecordLanguage : public InInterfaceLanguage {};
 
 // Whether a text holds an English word: two Latin letters in a row (a unit's "°C" is none).
 bool HasEnglishWord(const std::string& text) {
