@@ -465,7 +465,10 @@ void RecordWindow::Create(HWND beside) {
   }
   // The frame first, then each label right before its field: a screen reader finds a field
   // after its label, and a label's mnemonic moves the focus to the field after it.
-  frame_ = Child(handle_, L"BUTTON", TextOf(Text::NextRowTakes), BS_GROUPBOX, kRecordContextFrame);
+  // Transparent: the window draws the face colour inside the frame, which draws only its line
+  // and caption (the window clips its children, so without it the inside stays unpainted).
+  frame_ = Child(handle_, L"BUTTON", TextOf(Text::NextRowTakes), BS_GROUPBOX, kRecordContextFrame,
+                 WS_EX_TRANSPARENT);
   Named::Attach(frame_, texts::Get(Text::NextRowTakes));
   int id = kRecordObject;
   for (const form::RecordField& field : form::ContextFields()) {

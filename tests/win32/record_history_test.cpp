@@ -147,6 +147,38 @@ TEST_F(RecordHistory, EmptyStatesOfNoRowAndOfASingleTest) {
   }
   EXPECT_EQ(ReadAccessible(trend).name, Get(Text::TrendName));
   EXPECT_EQ(ReadAccessible(tipUp).name, Get(Text::TipUpName));
+  // Inside the frame of the next row's context, wherever no field or label lies, the window's
+  // face colour shows (a frame draws only its line and caption).
+  {
+    const HWND frame = GetDlgItem(record, win32::kRecordContextFrame);
+    ASSERT_NE(frame, nullptr);
+    RECT inside;
+    GetWindowRect(frame, &inside);
+    InflateRect(&inside, -10, -10);
+    inside.top += 12;  // below the caption
+    std::vector<RECT> covered;
+    for (HWND child = GetWindow(record, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      RECT r;
+      if (child != frame && IsWindowVisible(child) && GetWindowRect(child, &r)) {
+        InflateRect(&r, 2, 2);
+        covered.push_back(r);
+      }
+    }
+    const Screenshot shot(record);
+    int sampled = 0, face = 0;
+    for (LONG y = inside.top; y < inside.bottom; y += 3) {
+      for (LONG x = inside.left; x < inside.right; x += 7) {
+        const POINT at{x, y};
+        bool free = true;
+        for (const RECT& r : covered) free = free && !PtInRect(&r, at);
+        if (!free) continue;
+        ++sampled;
+        face += shot.Count(RECT{x, y, x + 1, y + 1}, GetSysColor(COLOR_BTNFACE));
+      }
+    }
+    EXPECT_GT(sampled, 20);
+    EXPECT_EQ(face, sampled) << "the inside of the frame is not painted";
+  }
 
   SetForegroundWindow(p.Main());
   p.Settle();
