@@ -393,8 +393,10 @@ RecordWindow::RecordWindow(QAction* record)
   resize(form::kRecordWindowWidth, form::kRecordWindowHeight);
 }
 
-// The table and the model read the store: they go before it.
+// The table and the model read the store: they go before it. The application's focus changes
+// are no longer followed: closing the window while it is destroyed moves the focus.
 RecordWindow::~RecordWindow() {
+  disconnect(qApp, nullptr, this, nullptr);
   delete table_;
   delete model_;
 }
