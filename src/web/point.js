@@ -27,8 +27,25 @@ function showPoint() {
   drawHistory(view.history);
   drawChart(document.getElementById('TrendChart'), view.trend);
   drawChart(document.getElementById('TipUpChart'), view.tipUp);
-  document.getElementById('PointView').dataset.row = String(row);
   performance.measure('tgdelta-point-drawn', { start });
+  // The charts' tables of points are read, not seen: put in just after the drawing is painted,
+  // the figures busy till then; the row is the one shown once they hold its points.
+  const waiting = pointTables.view === null;
+  pointTables.view = view;
+  pointTables.row = row;
+  pointTables.start = start;
+  if (waiting) requestAnimationFrame(() => setTimeout(fillPointTables));
+}
+
+const pointTables = { view: null, row: -1, start: 0 };
+
+function fillPointTables() {
+  const { view, row, start } = pointTables;
+  pointTables.view = null;
+  fillPointTable(document.getElementById('TrendChart'), view.trend);
+  fillPointTable(document.getElementById('TipUpChart'), view.tipUp);
+  document.getElementById('PointView').dataset.row = String(row);
+  performance.measure('tgdelta-point-read', { start });
 }
 
 const kSvgTags = new Set(['svg', 'g', 'line', 'rect', 'text', 'polyline', 'circle']);
@@ -45,7 +62,9 @@ function element(tag, attributes = {}, text = undefined) {
 // the table tells a screen reader its full size and each row's place, and the rows drawn follow
 // the view as it scrolls. A short history is drawn whole.
 const kHistoryAround = 20;
-const historyState = { rows: [], kinds: [], rowHeight: 16, first: 0, last: 0 };
+// The top of the rows (under the headings) in the view, as measured when the page last scrolled
+// or was drawn: drawing a row's history reads no layout of its own (it would lay the page out).
+const historyState = { rows: [], kinds: [], rowHeight: 16, top: Infinity, first: 0, last: 0 };
 
 function drawHistory(history) {
   const table = document.getElementById('HistoryTable');
@@ -65,6 +84,7 @@ function drawHistory(history) {
   historyState.rows = history.rows;
   table.setAttribute('aria-rowcount', String(history.rows.length + 1));
   renderHistory(historyRange());
+  onHistoryView();
   const empty = document.getElementById('HistoryEmpty');
   empty.textContent = history.empty;
   empty.hidden = history.empty === '';
@@ -75,7 +95,7 @@ function drawHistory(history) {
 function historyRange() {
   const count = historyState.rows.length;
   if (count <= 2 * kHistoryAround) return [0, count];
-  const top = document.getElementById('HistoryTable').tHead.getBoundingClientRect().bottom;
+  const top = historyState.top;
   const height = historyState.rowHeight;
   const clamp = (i) => Math.max(0, Math.min(count, i));
   const from = clamp(Math.floor(-top / height));
@@ -112,6 +132,7 @@ function onHistoryView() {
   historyPending = true;
   requestAnimationFrame(() => {
     historyPending = false;
+    historyState.top = document.getElementById('HistoryTable').tHead.getBoundingClientRect().bottom;
     const drawn = [...document.getElementById('HistoryTable').tBodies[0].rows].filter((tr) => !tr.classList.contains('room'));
     if (drawn.length === 0) return;
     const height = (drawn.at(-1).getBoundingClientRect().bottom - drawn[0].getBoundingClientRect().top) / drawn.length;
@@ -123,15 +144,11 @@ function onHistoryView() {
 }
 
 // A chart: its caption, the SVG of its axes, points and lines, or the text of its empty state in
-// their place, and the table of its points for screen readers.
+// their place; the table of its points comes after (fillPointTable).
 function drawChart(figure, chart) {
   figure.setAttribute('aria-label', chart.name);
   figure.querySelector('figcaption').textContent = chart.name;
-  const table = figure.querySelector('table');
-  table.setAttribute('aria-label', chart.name);
-  const row = (cells, open, close) => `<tr>${cells.map((c) => open + escapeHtml(c) + close).join('')}</tr>`;
-  table.tHead.innerHTML = row(chart.headings, '<th scope="col">', '</th>');
-  table.tBodies[0].innerHTML = chart.table.map((cells) => row(cells, '<td>', '</td>')).join('');
+  figure.setAttribute('aria-busy', 'true');
   const empty = figure.querySelector('.empty');
   empty.textContent = chart.empty;
   empty.hidden = chart.empty === '';
@@ -139,6 +156,16 @@ function drawChart(figure, chart) {
   svg.replaceChildren();
   svg.hidden = chart.empty !== '';
   if (chart.empty === '') drawAxesAndSeries(svg, chart);
+}
+
+// The table of a chart's points, for screen readers.
+function fillPointTable(figure, chart) {
+  const table = figure.querySelector('table');
+  table.setAttribute('aria-label', chart.name);
+  const row = (cells, open, close) => `<tr>${cells.map((c) => open + escapeHtml(c) + close).join('')}</tr>`;
+  table.tHead.innerHTML = row(chart.headings, '<th scope="col">', '</th>');
+  table.tBodies[0].innerHTML = chart.table.map((cells) => row(cells, '<td>', '</td>')).join('');
+  figure.removeAttribute('aria-busy');
 }
 
 function drawAxesAndSeries(svg, chart) {

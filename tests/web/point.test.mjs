@@ -151,6 +151,11 @@ test('a long history: the rows around the view drawn, the whole table known and 
         rowHeight: data[0].getBoundingClientRect().height,
       };
     });
+    // Its charts' tables of points in once the row is shown, read whole though far below the view.
+    assert.deepEqual(await w.evaluate(() => [TrendChart.ariaBusy, TipUpChart.ariaBusy]), [null, null]);
+    const trend = cellsOf(await accessible(w, 'figure', POINT_TEXTS['en-US'].trend));
+    assert.equal(trend.length, count + 1);
+    assert.deepEqual(trend.at(-1).slice(0, 3), [day(count - 1), '0.60', String(1000 + count - 1)]);
     let d = await drawn();
     assert.equal(d.rowCount, String(count + 1));
     assert.ok(d.indices.length > 0 && d.indices.length < count / 2, `${d.indices.length} rows drawn`);
