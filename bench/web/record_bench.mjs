@@ -148,6 +148,7 @@ try {
     await p.keyboard.press('Control+Shift+R');
     await p.keyboard.press('End');
     const selects = [];
+    const readable = [];
     for (let i = 0; i < SELECTS; ++i) {
       await p.evaluate(() => {
         window.__drawn = undefined;
@@ -155,18 +156,26 @@ try {
           if (e.key !== 'ArrowUp') return;
           removeEventListener('keydown', selecting, true);
           const start = performance.now();
+          window.__start = start;
           requestAnimationFrame(() => setTimeout(() => (window.__drawn = performance.now() - start)));
         }, true);
       });
       await p.keyboard.press('ArrowUp');
       await p.waitForFunction(() => window.__drawn !== undefined);
-      const [drawn, row, points] = await p.evaluate(() => [window.__drawn, Number(PointView.dataset.row),
-        TipUpChart.querySelectorAll('tbody tr').length + TrendChart.querySelectorAll('tbody tr').length]);
+      // The charts' tables of points follow the paint; the row is shown once they are in.
+      await p.waitForFunction((n) => Number(PointView.dataset.row) === n, POINT_ROWS - 2 - i);
+      const [drawn, read, row, points] = await p.evaluate(() => {
+        const m = performance.getEntriesByName('tgdelta-point-read').at(-1);
+        return [window.__drawn, m.startTime + m.duration - window.__start, Number(PointView.dataset.row),
+          TipUpChart.querySelectorAll('tbody tr').length + TrendChart.querySelectorAll('tbody tr').length];
+      });
       if (row !== POINT_ROWS - 2 - i || points === 0) throw new Error(`row ${row} shown with ${points} points`);
       selects.push(drawn);
+      readable.push(read);
     }
     console.log(`a record of ${POINT_ROWS} rows: a row selected until its history and both charts are drawn, ` +
-      `median ${ms(percentile(selects, 50))}, max ${ms(Math.max(...selects))} (${SELECTS} rows; target 50 ms)`);
+      `median ${ms(percentile(selects, 50))}, max ${ms(Math.max(...selects))} (${SELECTS} rows; target 50 ms); ` +
+      `the charts' tables of points in ${ms(percentile(readable, 50))} (median; ${ms(Math.max(...readable))} max)`);
     await context.close();
   }
 } finally {

@@ -27,8 +27,25 @@ function showPoint() {
   drawHistory(view.history);
   drawChart(document.getElementById('TrendChart'), view.trend);
   drawChart(document.getElementById('TipUpChart'), view.tipUp);
-  document.getElementById('PointView').dataset.row = String(row);
   performance.measure('tgdelta-point-drawn', { start });
+  // The charts' tables of points are read, not seen: put in just after the drawing is painted,
+  // the figures busy till then; the row is the one shown once they hold its points.
+  const waiting = pointTables.view === null;
+  pointTables.view = view;
+  pointTables.row = row;
+  pointTables.start = start;
+  if (waiting) requestAnimationFrame(() => setTimeout(fillPointTables));
+}
+
+const pointTables = { view: null, row: -1, start: 0 };
+
+function fillPointTables() {
+  const { view, row, start } = pointTables;
+  pointTables.view = null;
+  fillPointTable(document.getElementById('TrendChart'), view.trend);
+  fillPointTable(document.getElementById('TipUpChart'), view.tipUp);
+  document.getElementById('PointView').dataset.row = String(row);
+  performance.measure('tgdelta-point-read', { start });
 }
 
 const kSvgTags = new Set(['svg', 'g', 'line', 'rect', 'text', 'polyline', 'circle']);
@@ -40,12 +57,22 @@ function element(tag, attributes = {}, text = undefined) {
   return e;
 }
 
+// The history shows the rows in and around the page's view only (a point tested for years has
+// hundreds of rows), with room kept above and below for the others at the height of a drawn row;
+// the table tells a screen reader its full size and each row's place, and the rows drawn follow
+// the view as it scrolls. A short history is drawn whole.
+const kHistoryAround = 20;
+// The top of the rows (under the headings) in the view, as measured when the page last scrolled
+// or was drawn: drawing a row's history reads no layout of its own (it would lay the page out).
+const historyState = { rows: [], kinds: [], rowHeight: 16, top: Infinity, first: 0, last: 0 };
+
 function drawHistory(history) {
   const table = document.getElementById('HistoryTable');
   const label = document.getElementById('HistoryLabel');
   label.textContent = history.name;
   const heads = table.querySelector('thead tr');
   if (heads.cells.length === 0) {
+    heads.setAttribute('aria-rowindex', '1');
     for (const column of history.columns) {
       const kind = [column.right ? 'number' : '', column.derived ? 'derived' : ''].join(' ').trim();
       const th = element('th', { scope: 'col', title: column.toolTip }, column.heading);
@@ -53,38 +80,75 @@ function drawHistory(history) {
       heads.appendChild(th);
     }
   }
-  const kinds = [...heads.cells].map((th) => th.className);
-  table.tBodies[0].replaceChildren(...history.rows.map((r) => {
-    const tr = element('tr', { 'data-row': r.row });
-    r.cells.forEach((cell, i) => {
-      // Each word kept whole: a line breaks only between them (a date from its time).
-      const td = element('td');
-      cell.split(' ').forEach((word, k) => td.append(...(k > 0 ? [' '] : []), element('span', {}, word)));
-      if (kinds[i] !== '') td.className = kinds[i];
-      tr.appendChild(td);
-    });
-    return tr;
-  }));
+  historyState.kinds = [...heads.cells].map((th) => th.className);
+  historyState.rows = history.rows;
+  table.setAttribute('aria-rowcount', String(history.rows.length + 1));
+  renderHistory(historyRange());
+  onHistoryView();
   const empty = document.getElementById('HistoryEmpty');
   empty.textContent = history.empty;
   empty.hidden = history.empty === '';
 }
 
+// The rows to draw: those in the page's view, and as many again around them; at least the first
+// 2 × kHistoryAround when none is in view.
+function historyRange() {
+  const count = historyState.rows.length;
+  if (count <= 2 * kHistoryAround) return [0, count];
+  const top = historyState.top;
+  const height = historyState.rowHeight;
+  const clamp = (i) => Math.max(0, Math.min(count, i));
+  const from = clamp(Math.floor(-top / height));
+  const to = clamp(Math.ceil((innerHeight - top) / height));
+  const first = Math.max(0, from - kHistoryAround);
+  return [first, Math.min(count, Math.max(to + kHistoryAround, first + 2 * kHistoryAround))];
+}
+
+function historyRowHtml(r, index) {
+  // Each word kept whole: a line breaks only between them (a date from its time).
+  const cells = r.cells.map((cell, i) => {
+    const kind = historyState.kinds[i];
+    const words = cell.split(' ').map((word) => `<span>${escapeHtml(word)}</span>`).join(' ');
+    return `<td${kind !== '' ? ` class="${kind}"` : ''}>${words}</td>`;
+  }).join('');
+  return `<tr data-row="${r.row}" aria-rowindex="${index + 2}">${cells}</tr>`;
+}
+
+function renderHistory([first, last]) {
+  const rows = historyState.rows;
+  const room = (count) => count === 0 ? ''
+    : `<tr class="room" aria-hidden="true" style="height: ${count * historyState.rowHeight}px"></tr>`;
+  document.getElementById('HistoryTable').tBodies[0].innerHTML = room(first) +
+    rows.slice(first, last).map((r, i) => historyRowHtml(r, first + i)).join('') + room(rows.length - last);
+  historyState.first = first;
+  historyState.last = last;
+}
+
+// As the page scrolls or changes its size: the height of the rows drawn taken for the others,
+// and the rows around the view drawn where they are not yet.
+let historyPending = false;
+function onHistoryView() {
+  if (historyPending || !recordState.opened || historyState.rows.length <= 2 * kHistoryAround) return;
+  historyPending = true;
+  requestAnimationFrame(() => {
+    historyPending = false;
+    historyState.top = document.getElementById('HistoryTable').tHead.getBoundingClientRect().bottom;
+    const drawn = [...document.getElementById('HistoryTable').tBodies[0].rows].filter((tr) => !tr.classList.contains('room'));
+    if (drawn.length === 0) return;
+    const height = (drawn.at(-1).getBoundingClientRect().bottom - drawn[0].getBoundingClientRect().top) / drawn.length;
+    const resized = Math.abs(height - historyState.rowHeight) > 0.5;
+    if (resized) historyState.rowHeight = height;
+    const [first, last] = historyRange();
+    if (resized || first !== historyState.first || last !== historyState.last) renderHistory([first, last]);
+  });
+}
+
 // A chart: its caption, the SVG of its axes, points and lines, or the text of its empty state in
-// their place, and the table of its points for screen readers.
+// their place; the table of its points comes after (fillPointTable).
 function drawChart(figure, chart) {
   figure.setAttribute('aria-label', chart.name);
   figure.querySelector('figcaption').textContent = chart.name;
-  const table = figure.querySelector('table');
-  table.setAttribute('aria-label', chart.name);
-  const head = element('tr');
-  for (const h of chart.headings) head.appendChild(element('th', { scope: 'col' }, h));
-  table.tHead.replaceChildren(head);
-  table.tBodies[0].replaceChildren(...chart.table.map((cells) => {
-    const tr = element('tr');
-    for (const cell of cells) tr.appendChild(element('td', {}, cell));
-    return tr;
-  }));
+  figure.setAttribute('aria-busy', 'true');
   const empty = figure.querySelector('.empty');
   empty.textContent = chart.empty;
   empty.hidden = chart.empty === '';
@@ -92,6 +156,16 @@ function drawChart(figure, chart) {
   svg.replaceChildren();
   svg.hidden = chart.empty !== '';
   if (chart.empty === '') drawAxesAndSeries(svg, chart);
+}
+
+// The table of a chart's points, for screen readers.
+function fillPointTable(figure, chart) {
+  const table = figure.querySelector('table');
+  table.setAttribute('aria-label', chart.name);
+  const row = (cells, open, close) => `<tr>${cells.map((c) => open + escapeHtml(c) + close).join('')}</tr>`;
+  table.tHead.innerHTML = row(chart.headings, '<th scope="col">', '</th>');
+  table.tBodies[0].innerHTML = chart.table.map((cells) => row(cells, '<td>', '</td>')).join('');
+  figure.removeAttribute('aria-busy');
 }
 
 function drawAxesAndSeries(svg, chart) {
@@ -176,4 +250,6 @@ function buildPoint() {
   }
   section.append(label, box, empty, charts);
   tableBox().after(section);
+  document.addEventListener('scroll', onHistoryView, { capture: true, passive: true });
+  addEventListener('resize', onHistoryView);
 }

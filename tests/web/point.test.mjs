@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { closeBrowser, Window } from './fixture.mjs';
-import { storePieces } from './journal.mjs';
+import { addedRow, storePieces } from './journal.mjs';
 import { POINT_TEXTS, expectedHistory, pointCase, pointShown, seededPieces, seededRows } from './point_cases.mjs';
 
 after(closeBrowser);
@@ -122,3 +122,54 @@ test('a phone: the history and the two charts one above the other, within the wi
     assert.ok(boxes.figures[1].top >= boxes.figures[0].bottom, 'the tip-up under the trend');
     await chartsShot(w, 'phone');
   }, { device: PHONE }));
+
+// A point tested 300 times, a day apart: its history drawn a window of rows at a time around
+// the view, the table telling its full size and each row's place, the oldest test drawn once
+// the view reaches the table's end.
+test('a long history: the rows around the view drawn, the whole table known and reached', T, () =>
+  Window.run(async (w) => {
+    const count = 300;
+    const day = (i) => new Date(Date.UTC(2020, 0, 1) + i * 86400000).toISOString().slice(0, 10);
+    await w.evaluate(storePieces, Array.from({ length: count }, (_, i) => addedRow(i, {
+      when: `${day(i)}T10:00:00+03:00`, object: 'Т-9', connection: 'CH', voltage: '10',
+      tg: (0.3 + i / 1000).toFixed(2), cx: String(1000 + i),
+    })));
+    await w.reload();
+    await w.press('Control+Shift+R');
+    await w.press(' ');
+    await w.page.waitForFunction((n) => PointView.dataset.row === String(n), count - 1);
+    const drawn = () => w.evaluate(() => {
+      const table = document.getElementById('HistoryTable');
+      const rows = [...table.tBodies[0].rows];
+      const data = rows.filter((tr) => !tr.classList.contains('room'));
+      return {
+        rowCount: table.getAttribute('aria-rowcount'),
+        indices: data.map((tr) => Number(tr.getAttribute('aria-rowindex'))),
+        dates: data.map((tr) => [...tr.cells].map((c) => c.textContent).find((t) => /^\d{4}-\d\d-\d\d/.test(t))?.slice(0, 10)),
+        rooms: rows.filter((tr) => tr.classList.contains('room')).map((tr) => tr.getAttribute('aria-hidden')),
+        height: table.tBodies[0].getBoundingClientRect().height,
+        rowHeight: data[0].getBoundingClientRect().height,
+      };
+    });
+    // Its charts' tables of points in once the row is shown, read whole though far below the view.
+    assert.deepEqual(await w.evaluate(() => [TrendChart.ariaBusy, TipUpChart.ariaBusy]), [null, null]);
+    const trend = cellsOf(await accessible(w, 'figure', POINT_TEXTS['en-US'].trend));
+    assert.equal(trend.length, count + 1);
+    assert.deepEqual(trend.at(-1).slice(0, 3), [day(count - 1), '0.60', String(1000 + count - 1)]);
+    let d = await drawn();
+    assert.equal(d.rowCount, String(count + 1));
+    assert.ok(d.indices.length > 0 && d.indices.length < count / 2, `${d.indices.length} rows drawn`);
+    assert.deepEqual(d.indices, d.indices.map((_, k) => d.indices[0] + k), 'drawn in order, one after another');
+    assert.equal(d.dates[0], day(count - 1), 'the selected row first');
+    assert.ok(d.rooms.length > 0 && d.rooms.every((h) => h === 'true'), 'the room for the others is not read');
+    assert.ok(Math.abs(d.height - count * d.rowHeight) < 2 * d.rowHeight, `room for all: ${d.height} px`);
+
+    // The view scrolled to the table's end: its last rows drawn, the oldest test last.
+    await w.evaluate(() => HistoryTable.tBodies[0].lastElementChild.scrollIntoView({ block: 'end' }));
+    await w.page.waitForFunction((n) => HistoryTable.querySelector(`tr[aria-rowindex="${n}"]`) !== null, count + 1);
+    d = await drawn();
+    assert.equal(d.indices.at(-1), count + 1);
+    assert.equal(d.dates.at(-1), day(0));
+    assert.ok(d.indices[0] > 2, 'the first rows left to the room above');
+    assert.equal(d.dates[0], day(count + 1 - d.indices[0]), 'each row at its place');
+  }, { device: WIDE }));
