@@ -42,13 +42,13 @@ constexpr std::optional<RecordFieldId> kFixed;
 
 constexpr RecordColumn kColumns[] = {
   {record::kNumber, Text::ColumnNumber, Text::TipNumber, 44, R, false, kFixed},
-  {record::kWhen, Text::ColumnWhen, Text::TipWhen, 150, L, false, kFixed},
+  {record::kWhen, Text::ColumnWhen, Text::TipWhen, 148, L, false, kFixed},
   {record::kObject, Text::ColumnObject, Text::TipObject, 120, L, false, Object},
   {record::kConnection, Text::ColumnConnection, Text::TipConnection, 116, L, false, Connection},
   {record::kVoltage, Text::ColumnVoltage, Text::TipVoltage, 106, R, false, Voltage},
   {record::kTg, Text::ColumnTg, Text::TipTg, 60, R, false, kFixed},
   {record::kCx, Text::ColumnCx, Text::TipCx, 70, R, false, kFixed},
-  {record::kVerdict, Text::ColumnVerdict, Text::TipVerdict, 146, L, true, kFixed},
+  {record::kVerdict, Text::ColumnVerdict, Text::TipVerdict, 140, L, true, kFixed},
   {record::kTemperature, Text::ColumnTemperature, Text::TipTemperature, 110, R, false,
    Temperature},
   {record::kHumidity, Text::ColumnHumidity, Text::TipHumidity, 80, R, false, Humidity},
