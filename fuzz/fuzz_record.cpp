@@ -45,8 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string again = tgdelta::record::ExportCsv(csv.rows, csv.dialect, {}, csv.language);
     const tgdelta::record::CsvImport back = tgdelta::record::ImportCsv(again);
     Check(back.error.empty() && back.rows.size() == csv.rows.size());
+    // The export writes a figure without the blanks around it (as a result box's leading one).
+    const auto same = [](const tgdelta::record::Measurement& a,
+                         const tgdelta::record::Measurement& b) {
+      bool equal = a.twoPhase == b.twoPhase && a.co50_7 == b.co50_7 && a.r4_3183 == b.r4_3183 &&
+                   tgdelta::record::Trimmed(a.tg) == tgdelta::record::Trimmed(b.tg) &&
+                   tgdelta::record::Trimmed(a.cx) == tgdelta::record::Trimmed(b.cx);
+      for (std::size_t r = 0; r < a.readings.size(); ++r)
+        equal = equal &&
+                tgdelta::record::Trimmed(a.readings[r]) == tgdelta::record::Trimmed(b.readings[r]);
+      return equal;
+    };
     for (std::size_t i = 0; i < csv.rows.size(); ++i)
-      Check(back.rows[i].measurement == csv.rows[i].measurement);
+      Check(same(back.rows[i].measurement, csv.rows[i].measurement));
   }
 
   { std::ofstream(Scratch(), std::ios::binary | std::ios::trunc) << text; }
