@@ -28,6 +28,7 @@
 #include "record/store.h"
 #include "record/texts.h"
 #include "ui_fixture.h"
+#include "ui_record_texts.h"
 
 namespace texts = tgdelta::texts;
 namespace record = tgdelta::record;
@@ -36,21 +37,13 @@ using tgdelta::ui::ChartView;
 using tgdelta::ui::PointPane;
 using tgdelta::ui::RecordModel;
 using tgdelta::ui::RecordWindow;
+using tgdelta::uitest::Q;
+using tgdelta::uitest::Russian;
+using tgdelta::uitest::Tr;
+using tgdelta::uitest::TypeText;
 using tgdelta::uitest::WindowFixture;
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-bool Russian() {
-  return texts::Current() == texts::Language::Russian;
-}
-
-QString Tr(const char* english, const char* russian) {
-  return QString::fromUtf8(Russian() ? russian : english);
-}
 
 const char* const kObjects[] = {"Т-1 ТДН-16000", "Т-2 ТМН-6300", "Т-3 ТРДН-25000"};
 const char* const kPoints[] = {"CH", "CHL", "CL"};
@@ -72,14 +65,6 @@ QStringList ReadTable(QWidget* widget) {
     lines << cells.join('|');
   }
   return lines;
-}
-
-// Types `text` into `w` key by key, each key with its character (Cyrillic too).
-void TypeText(QWidget* w, const QString& text) {
-  for (const QChar c : text) {
-    const auto key = static_cast<Qt::Key>(c.isLetter() ? c.toUpper().unicode() : c.unicode());
-    QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
-  }
 }
 
 // The editor of a table's cell now open (the ones closed before wait to be deleted).

@@ -29,6 +29,7 @@
 #include "record/store.h"
 #include "record/texts.h"
 #include "ui_fixture.h"
+#include "ui_record_texts.h"
 
 namespace form = tgdelta::form;
 namespace texts = tgdelta::texts;
@@ -38,22 +39,13 @@ using tgdelta::record::Row;
 using tgdelta::ui::RecordModel;
 using tgdelta::ui::RecordWindow;
 using tgdelta::uitest::BoxWatcher;
+using tgdelta::uitest::Q;
+using tgdelta::uitest::Russian;
+using tgdelta::uitest::Tr;
+using tgdelta::uitest::TypeText;
 using tgdelta::uitest::WindowFixture;
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-bool Russian() {
-  return texts::Current() == texts::Language::Russian;
-}
-
-// The text the window shows in its language.
-QString Tr(const char* english, const char* russian) {
-  return QString::fromUtf8(Russian() ? russian : english);
-}
 
 // The model's column of an export's column.
 int Col(tgdelta::record::Column column) {
@@ -73,15 +65,6 @@ QString Measured(const Row& row) {
                      Q(m.tg),
                      Q(m.cx)}
       .join('|');
-}
-
-// Types `text` into `w` key by key, each key with its character, also outside Latin-1 (as a
-// Cyrillic keyboard layout types).
-void TypeText(QWidget* w, const QString& text) {
-  for (const QChar c : text) {
-    const auto key = static_cast<Qt::Key>(c.isLetter() ? c.toUpper().unicode() : c.unicode());
-    QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
-  }
 }
 
 // Runs tgdelta-calc --check-record on a file: its exit status and output.
