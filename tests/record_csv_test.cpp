@@ -80,7 +80,8 @@ TEST(RecordCsv, ExactTextOfBothDialects) {
   const std::string header =
       "No.{Date and time{Object{Connection{Test voltage kV{Temperature °C{Humidity %{Note{Mode{"
       "Co pF{R4 Ω{C4 0° µF{R3 0° Ω{C4 180° µF{R3 180° Ω{tg δ %{Cx pF{Cref pF{ΔC % (derived){k{"
-      "k table{tg δ at 20 °C % (derived){tg δ limit %{Verdict (derived)\r\n";
+      "k table{tg δ at 20 °C % (derived){tg δ limit %{Verdict (derived){ΔC vs previous % (derived){"
+      "Δtg δ vs previous (derived){ΔC vs passport % (derived){Tip-up of the day (derived)\r\n";
   const auto with = [](std::string text, char separator) {
     std::replace(text.begin(), text.end(), '{', separator);
     return text;
@@ -89,12 +90,12 @@ TEST(RecordCsv, ExactTextOfBothDialects) {
             "\xEF\xBB\xBF" + with(header, ',') +
                 "7,2026-12-15T19:33:24+03:00,\"Т-1, ввод \"\"А\"\"\",CHL,10,20.5,65,'=1+1,"
                 "two-phase,49.71,318.3,0.012,1000,-0.5,100,1.20,161.4,160,0.88,1.25,"
-                "Табл. 2; масло,1.50,1.5,within the limit\r\n");
+                "Табл. 2; масло,1.50,1.5,within the limit,,,,\r\n");
   EXPECT_EQ(ExportCsv({row}, CsvDialect::DecimalComma),
             "\xEF\xBB\xBF" + with(header, ';') +
                 "1;2026-12-15T19:33:24+03:00;\"Т-1, ввод \"\"А\"\"\";CHL;10;20,5;65;'=1+1;"
                 "two-phase;49,71;318,3;0,012;1000;-0,5;100;1,20;161,4;160;0,88;1,25;"
-                "\"Табл. 2; масло\";1,50;1,5;within the limit\r\n");
+                "\"Табл. 2; масло\";1,50;1,5;within the limit;;;;\r\n");
 }
 
 TEST(RecordCsv, WhatIsNotAnExport) {
@@ -107,7 +108,7 @@ TEST(RecordCsv, WhatIsNotAnExport) {
       {"tgdelta record 1\n", "first line"},
       {"No.,Date and time\r\n", "other columns"},
       {good.substr(0, good.rfind(',', good.rfind(',') - 1)) + "\r\n",
-       "line 2: 22 fields, 24 expected"},
+       "line 2: 26 fields, 28 expected"},
       {good + "1,\"open\r\n", "line 4: a quoted field is not closed"},
       {[&] {
          std::string text = good;
@@ -128,6 +129,58 @@ TEST(RecordCsv, WhatIsNotAnExport) {
   loose.push_back('\n');
   EXPECT_EQ(ImportCsv(loose).error, "");
   EXPECT_EQ(ImportCsv(loose).rows.size(), 1u);
+}
+
+// The export of chosen rows takes each one's history from the whole record and its passports; a
+// file written before the history's columns existed is still read.
+TEST(RecordCsv, HistoryColumnsComeFromTheWholeRecord) {
+  std::vector<Row> record(4, SampleRow(0));
+  const struct {
+    const char* when;
+    const char* connection;
+    const char* voltage;
+    const char* tg;
+    const char* cx;
+  } kRows[] = {{"2025-06-01T10:00:00+03:00", "CH", "10", "0.45", "1005.0"},
+               {"2026-06-01T10:00:00+03:00", "C1", "10", "0.30", "500.0"},
+               {"2026-06-01T10:05:00+03:00", "ch ", "2", "0.40", "1010.0"},
+               {"2026-06-01T10:10:00+03:00", "CH", "10", "0.52", "1012.0"}};
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    record[i].when = kRows[i].when;
+    record[i].context.object = "Т-1";
+    record[i].context.connection = kRows[i].connection;
+    record[i].context.voltage = kRows[i].voltage;
+    record[i].measurement.tg = kRows[i].tg;
+    record[i].measurement.cx = kRows[i].cx;
+  }
+  ObjectPassport passport;
+  passport.name = " т-1 ";
+  passport.points.resize(1);
+  passport.points[0].name = "CH";
+  passport.points[0].cref = "1000";
+  const std::string csv =
+      ExportCsv(record, {3}, CsvDialect::DecimalComma, {4}, {passport}, texts::Language::English);
+  // Against 2025's 10 kV test: 7 / 1005 = 0.6965 %, 0.52 - 0.45; against the passport 1.20 %;
+  // the day's tip-up from 2 kV to 10 kV: 0.52 - 0.40.
+  EXPECT_TRUE(csv.ends_with(";0,70;0,07;1,20;0,12\r\n")) << csv;
+  const CsvImport back = ImportCsv(csv);
+  ASSERT_EQ(back.error, "");
+  ASSERT_EQ(back.rows.size(), 1u);
+  EXPECT_EQ(back.numbers[0], "4");
+  EXPECT_EQ(back.rows[0].measurement.cx, "1012.0");
+
+  // The same row as the export of an earlier version wrote it: without the last four columns.
+  std::string old = csv;
+  const std::string added =
+      ";ΔC vs previous % (derived);Δtg δ vs previous (derived);ΔC vs passport % (derived);"
+      "Tip-up of the day (derived)\r\n";
+  ASSERT_NE(old.find(added), std::string::npos);
+  old.replace(old.find(added), added.size(), "\r\n");
+  old.replace(old.rfind(";0,70;0,07;1,20;0,12"), 20, "");
+  const CsvImport earlier = ImportCsv(old);
+  ASSERT_EQ(earlier.error, "");
+  ASSERT_EQ(earlier.rows.size(), 1u);
+  EXPECT_EQ(earlier.rows[0], back.rows[0]);
 }
 
 }  // namespace

@@ -108,5 +108,63 @@ TEST(RecordHistory, TipUpRisesFromTheLowestToTheHighestVoltageOfTheDay) {
   EXPECT_EQ(TipUp(rows, 3), "-0.03");
 }
 
+// The figures of a whole record, read once grouped by test point, are each row's own: its
+// previous test, its passport's ΔC and its day's tip-up, with names spelled in several ways.
+TEST(RecordHistory, FiguresOfTheWholeRecordAreEachRowsOwn) {
+  std::vector<Row> rows;
+  const char* kObjects[] = {"Т-1", " т-1  ", "T-2"};
+  const char* kPoints[] = {"CH", "chl", "C1"};
+  for (int day = 0; day < 4; ++day) {
+    for (int o = 0; o < 3; ++o) {
+      for (int p = 0; p < 3; ++p) {
+        const std::string when =
+            "202" + std::to_string(3 + day) + "-05-0" + std::to_string(1 + p) + "T10:00:00+03:00";
+        // A tip-up series on some days, one voltage on others.
+        const int voltages = (day + o) % 2 == 0 ? 5 : 1;
+        for (int v = 0; v < voltages; ++v) {
+          rows.push_back(At(when, kObjects[o], kPoints[p],
+                            std::to_string(2 * (v + 1) + 8 * (v == 0 && voltages == 1)),
+                            "0." + std::to_string(30 + day * 3 + v + o),
+                            std::to_string(1000 + 10 * p + day) + "." + std::to_string(v)));
+        }
+      }
+    }
+  }
+  rows[5].measurement.cx = "";  // a figure missing
+  std::vector<ObjectPassport> passports(1);
+  passports[0].name = "т-1";
+  passports[0].points.resize(2);
+  passports[0].points[0].name = "CHL";
+  passports[0].points[0].cref = "1010";
+  passports[0].points[1].name = "CH";
+  passports[0].points[1].cref = "999,5";
+  const std::vector<PointFigures> figures = PointFiguresOf(rows, passports);
+  ASSERT_EQ(figures.size(), rows.size());
+  int compared = 0;
+  int withTipUp = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    PointFigures own;
+    if (const std::optional<std::size_t> previous = PreviousTest(rows, i)) {
+      own.previous = ChangeAgainst(rows[i], rows[*previous]);
+      ++compared;
+    }
+    if (SameName(rows[i].context.object, "Т-1")) {
+      const PointPassport* point = PointOf(passports[0], rows[i].context.connection);
+      own.deltaCPassport = DeltaCAgainst(rows[i], point != nullptr ? point->cref : "");
+    }
+    own.tipUp = TipUp(rows, i);
+    if (!own.tipUp.empty()) ++withTipUp;
+    EXPECT_EQ(figures[i], own) << "row " << i;
+  }
+  EXPECT_GT(compared, 20);
+  EXPECT_GT(withTipUp, 20);
+  // By hand: the first row (Т-1, CH, 2 kV of the first day's series 2-10 kV) has no earlier
+  // test; its Cx 1000.0 against the passport's 999,5; the day's tip-up ends at the 10 kV row
+  // that " т-1  " (the same object) added later that day, 0.31 - 0.30.
+  EXPECT_EQ(figures[0].deltaCPassport, "0.05");  // (1000.0 - 999.5) / 999.5 = 0.0500...
+  EXPECT_EQ(figures[0].tipUp, "0.01");
+  EXPECT_EQ(figures[0].previous, Comparison{});
+}
+
 }  // namespace
 }  // namespace tgdelta::record

@@ -632,14 +632,18 @@ void RecordWindow::ContextEdited() {
   nextNotNumber_ = notNumber;
 }
 
+std::vector<std::size_t> RecordWindow::SelectedPlaces() const {
+  std::vector<std::size_t> places;
+  for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+    if (index.row() < static_cast<int>(store_->Rows().size()))
+      places.push_back(static_cast<std::size_t>(index.row()));
+  std::sort(places.begin(), places.end());
+  return places;
+}
+
 std::vector<record::Row> RecordWindow::SelectedRows() const {
   std::vector<record::Row> rows;
-  QModelIndexList selected = table_->selectionModel()->selectedRows();
-  std::sort(selected.begin(), selected.end(),
-            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-  for (const QModelIndex& index : selected)
-    if (index.row() < static_cast<int>(store_->Rows().size()))
-      rows.push_back(store_->Rows()[static_cast<std::size_t>(index.row())]);
+  for (const std::size_t i : SelectedPlaces()) rows.push_back(store_->Rows()[i]);
   return rows;
 }
 
@@ -703,8 +707,15 @@ record::CsvDialect RecordWindow::LocaleDialect() {
 }
 
 QString RecordWindow::ExportTo(const QString& path, bool selectedOnly, record::CsvDialect dialect) {
-  const std::vector<record::Row> rows = selectedOnly ? SelectedRows() : store_->Rows();
-  const std::string csv = record::ExportCsv(rows, dialect);
+  std::vector<std::size_t> chosen = SelectedPlaces();
+  if (!selectedOnly) {
+    chosen.resize(store_->Rows().size());
+    for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = i;
+  }
+  std::vector<int> numbers;
+  for (const std::size_t i : chosen) numbers.push_back(static_cast<int>(i) + 1);
+  const std::string csv = record::ExportCsv(store_->Rows(), chosen, dialect, numbers,
+                                            passports_->Objects(), texts::Current());
   QSaveFile file(path);
   const bool written =
       file.open(QIODevice::WriteOnly) &&
@@ -716,7 +727,7 @@ QString RecordWindow::ExportTo(const QString& path, bool selectedOnly, record::C
     SetStatus(message);
     return message;
   }
-  SetStatus(form::status::Exported(rows.size(), shown));
+  SetStatus(form::status::Exported(chosen.size(), shown));
   return {};
 }
 

@@ -147,6 +147,8 @@ class RecordWindow : public QWidget {
   void UndoDelete();
   void ExportWithDialog(bool selectedOnly);
   std::vector<record::Row> SelectedRows() const;
+  // The places in the record's rows of the selected rows, in the record's order.
+  std::vector<std::size_t> SelectedPlaces() const;
   void UpdateActions();
   void FitColumns();
   // Shows the selected row's point in the pane, from one look through the rows.

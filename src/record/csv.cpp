@@ -4,6 +4,7 @@
 #include <array>
 
 #include "record/decimal.h"
+#include "record/history.h"
 #include "record/texts.h"
 
 namespace tgdelta::record {
@@ -21,6 +22,10 @@ constexpr std::array<texts::Text, kColumnCount> kHeadings = {
     texts::Text::ColumnTg,         texts::Text::ColumnCx,         texts::Text::ColumnCref,
     texts::Text::ColumnDeltaC,     texts::Text::ColumnK,          texts::Text::ColumnKTable,
     texts::Text::ColumnTg20,       texts::Text::ColumnLimit,      texts::Text::ColumnVerdict};
+
+constexpr std::array<texts::Text, kHistoryColumnCount> kHistoryHeadings = {
+    texts::Text::ColumnDeltaCPrevious, texts::Text::ColumnDeltaTgPrevious,
+    texts::Text::ColumnDeltaCReference, texts::Text::ColumnTipUp};
 
 constexpr texts::Language kLanguages[] = {texts::Language::English, texts::Language::Russian};
 
@@ -219,6 +224,14 @@ std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
 
 std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
                       const std::vector<int>& numbers, texts::Language language) {
+  std::vector<std::size_t> all(rows.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  return ExportCsv(rows, all, dialect, numbers, {}, language);
+}
+
+std::string ExportCsv(const std::vector<Row>& record, const std::vector<std::size_t>& chosen,
+                      CsvDialect dialect, const std::vector<int>& numbers,
+                      const std::vector<ObjectPassport>& passports, texts::Language language) {
   const char separator = dialect == CsvDialect::DecimalPoint ? ',' : ';';
   const char decimal = dialect == CsvDialect::DecimalPoint ? '.' : ',';
   std::string out = "\xEF\xBB\xBF";
@@ -226,10 +239,17 @@ std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
     if (column != 0) out += separator;
     AppendField(out, texts::Get(kHeadings[column], language), separator);
   }
+  for (const texts::Text heading : kHistoryHeadings) {
+    out += separator;
+    AppendField(out, texts::Get(heading, language), separator);
+  }
   out += "\r\n";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int number = i < numbers.size() ? numbers[i] : static_cast<int>(i) + 1;
-    const std::array<std::string, 24> cells = CellsOf(rows[i], number, language);
+  const std::vector<PointFigures> figures = PointFiguresOf(record, passports);
+  for (std::size_t n = 0; n < chosen.size(); ++n) {
+    const std::size_t i = chosen[n];
+    if (i >= record.size()) continue;
+    const int number = n < numbers.size() ? numbers[n] : static_cast<int>(n) + 1;
+    const std::array<std::string, 24> cells = CellsOf(record[i], number, language);
     for (std::size_t column = 0; column < cells.size(); ++column) {
       if (column != 0) out += separator;
       const int c = static_cast<int>(column);
@@ -238,6 +258,12 @@ std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
                   : c == kMode || c == kVerdict ? cells[column]
                                                 : Guarded(cells[column]),
                   separator);
+    }
+    const PointFigures& f = figures[i];
+    for (const std::string* figure :
+         {&f.previous.deltaC, &f.previous.deltaTg, &f.deltaCPassport, &f.tipUp}) {
+      out += separator;
+      AppendField(out, ExportedFigure(*figure, decimal), separator);
     }
     out += "\r\n";
   }
@@ -331,10 +357,15 @@ CsvImport ImportCsv(const std::string& text) {
   }
   std::vector<Record> records = ReadRecords(data, separator, result.error);
   if (!result.error.empty()) return result;
+  // The record's columns, and since the history came, its derived columns after them.
   const std::vector<std::string>& header = records.front().fields;
-  bool known = header.size() == kHeadings.size();
-  for (std::size_t column = 0; known && column < header.size(); ++column)
-    known = header[column] == texts::Get(kHeadings[column], result.language);
+  const std::size_t columns = header.size();
+  bool known = columns == kHeadings.size() || columns == kHeadings.size() + kHistoryHeadings.size();
+  for (std::size_t column = 0; known && column < columns; ++column)
+    known = header[column] == texts::Get(column < kHeadings.size()
+                                             ? kHeadings[column]
+                                             : kHistoryHeadings[column - kHeadings.size()],
+                                         result.language);
   if (!known) {
     result.error = "not a record export of tgdelta (its header has other columns)";
     return result;
@@ -346,12 +377,12 @@ CsvImport ImportCsv(const std::string& text) {
     std::vector<std::string>& cells = record.fields;
     if (cells.size() == 1 && cells[0].empty()) continue;  // a blank line
     const std::string where = "line " + std::to_string(record.line) + ": ";
-    if (cells.size() != kHeadings.size()) {
-      result.error = where + std::to_string(cells.size()) + " fields, " +
-                     std::to_string(kHeadings.size()) + " expected";
+    if (cells.size() != columns) {
+      result.error = where + std::to_string(cells.size()) + " fields, " + std::to_string(columns) +
+                     " expected";
       return result;
     }
-    for (std::size_t column = 0; column < cells.size(); ++column) {
+    for (std::size_t column = 0; column < kHeadings.size(); ++column) {
       const int c = static_cast<int>(column);
       if (IsFigureColumn(c)) {
         cells[column] = ImportedFigure(cells[column]);

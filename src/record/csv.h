@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,14 +47,26 @@ enum Column {
   kColumnCount
 };
 
+// The history's columns the export adds after the verdict, derived like ΔC: ΔC and Δtg δ
+// against the row's previous test, ΔC against its passport and the tip-up of its day. A file
+// of an earlier version without them is read all the same.
+inline constexpr int kHistoryColumnCount = 4;
+
 // The whole file, its heading row, modes and verdicts in `language` (the program's language when
 // not given). The No. column numbers the rows 1, 2, 3...; or, given, as the window numbers them
-// (`numbers` holds one number a row).
+// (`numbers` holds one number a row). The history's figures are those among `rows`, without
+// passports.
 std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect);
 std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
                       const std::vector<int>& numbers);
 std::string ExportCsv(const std::vector<Row>& rows, CsvDialect dialect,
                       const std::vector<int>& numbers, texts::Language language);
+
+// The rows `chosen` (places in `record`, in that order) with the history's figures against the
+// whole record and its `passports`: the export of a record window.
+std::string ExportCsv(const std::vector<Row>& record, const std::vector<std::size_t>& chosen,
+                      CsvDialect dialect, const std::vector<int>& numbers,
+                      const std::vector<ObjectPassport>& passports, texts::Language language);
 
 // The texts of a row's cells, column by column as the export heads them (with a decimal point),
 // the mode and the verdict in `language` (the program's language when not given). `number` is

@@ -1,5 +1,7 @@
 #include "record/history.h"
 
+#include <unordered_map>
+
 #include "record/decimal.h"
 
 namespace tgdelta::record {
@@ -171,13 +173,19 @@ std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_
   return PreviousTest(rows, index, EarlierOfPoint(rows, index));
 }
 
-std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_t index,
-                                        const std::vector<std::size_t>& earlier) {
+namespace {
+
+// The previous test of rows[index] among the rows of its point from `first` to `last`, newest
+// first.
+template <class It>
+std::optional<std::size_t> PreviousAmong(const std::vector<Row>& rows, std::size_t index, It first,
+                                         It last) {
   if (index >= rows.size()) return std::nullopt;
   const Row& row = rows[index];
   const std::string_view day = DayOf(row);
   std::optional<std::size_t> anyVoltage;
-  for (const std::size_t i : earlier) {
+  for (; first != last; ++first) {
+    const std::size_t i = *first;
     if (i >= index) continue;
     const Row& other = rows[i];
     if (DayOf(other) >= day) continue;  // the same day (or a clock set back): no earlier test
@@ -185,6 +193,13 @@ std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_
     if (!anyVoltage) anyVoltage = i;
   }
   return anyVoltage;
+}
+
+}  // namespace
+
+std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_t index,
+                                        const std::vector<std::size_t>& earlier) {
+  return PreviousAmong(rows, index, earlier.begin(), earlier.end());
 }
 
 Comparison ChangeAgainst(const Row& row, const Row& earlier) {
@@ -245,6 +260,45 @@ std::string TipUp(const std::vector<Row>& rows, std::size_t index,
     if (Compare(s.voltage, highest->voltage) > 0) highest = &s;
   }
   return Difference(highest->tg, lowest->tg);
+}
+
+std::vector<PointFigures> PointFiguresOf(const std::vector<Row>& rows,
+                                         const std::vector<ObjectPassport>& passports) {
+  std::vector<PointFigures> figures(rows.size());
+  // The rows of each test point in the record's order, and within each point, each day's.
+  std::unordered_map<std::string, std::vector<std::size_t>> points;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string key = MatchKey(rows[i].context.object);
+    key += '\n';  // no name holds a line break once matched
+    key += MatchKey(rows[i].context.connection);
+    points[std::move(key)].push_back(i);
+  }
+  std::unordered_map<std::string, const ObjectPassport*> passportOf;
+  for (const ObjectPassport& p : passports) passportOf.emplace(MatchKey(p.name), &p);
+  for (const auto& [key, ofPoint] : points) {
+    std::string reference;
+    if (const auto known = passportOf.find(key.substr(0, key.find('\n')));
+        known != passportOf.end()) {
+      if (const PointPassport* point =
+              PointOf(*known->second, rows[ofPoint.front()].context.connection))
+        reference = point->cref;
+    }
+    std::unordered_map<std::string_view, std::vector<std::size_t>> days;
+    for (const std::size_t i : ofPoint) days[DayOf(rows[i])].push_back(i);
+    std::unordered_map<std::string_view, std::string> tipUps;
+    for (const auto& [day, ofDay] : days) tipUps.emplace(day, TipUp(rows, ofDay.front(), ofDay));
+    for (std::size_t at = 0; at < ofPoint.size(); ++at) {
+      const std::size_t i = ofPoint[at];
+      PointFigures& f = figures[i];
+      const auto earlier = ofPoint.rbegin() + static_cast<std::ptrdiff_t>(ofPoint.size() - at);
+      if (const std::optional<std::size_t> previous =
+              PreviousAmong(rows, i, earlier, ofPoint.rend()))
+        f.previous = ChangeAgainst(rows[i], rows[*previous]);
+      f.deltaCPassport = DeltaCAgainst(rows[i], reference);
+      f.tipUp = tipUps[DayOf(rows[i])];
+    }
+  }
+  return figures;
 }
 
 }  // namespace tgdelta::record

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "record/passport.h"
 #include "record/record.h"
 
 namespace tgdelta::record {
@@ -44,6 +45,8 @@ std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_
 struct Comparison {
   std::string deltaC;   // (Cx - Cx of the other) / Cx of the other, %, 2 decimals
   std::string deltaTg;  // tg δ - tg δ of the other, points of per cent, 2 decimals
+
+  bool operator==(const Comparison&) const = default;
 };
 Comparison ChangeAgainst(const Row& row, const Row& earlier);
 
@@ -63,5 +66,20 @@ std::string TipUp(const std::vector<Row>& rows, std::size_t index,
 // Every row of the same object and test point as rows[index], itself among them, in the
 // record's order.
 std::vector<std::size_t> RowsOfPoint(const std::vector<Row>& rows, std::size_t index);
+
+// The history's figures of one row: its changes against its previous test, its ΔC against its
+// passport's reference capacitance and the tip-up of its day.
+struct PointFigures {
+  Comparison previous;
+  std::string deltaCPassport;
+  std::string tipUp;
+
+  bool operator==(const PointFigures&) const = default;
+};
+// The figures of every row of `rows`, one look through the record grouped by test point (a
+// record of 100,000 rows is not read once a row). `passports`: the object passports the ΔC
+// against the passport is taken from (none: empty).
+std::vector<PointFigures> PointFiguresOf(const std::vector<Row>& rows,
+                                         const std::vector<ObjectPassport>& passports);
 
 }  // namespace tgdelta::record

@@ -363,18 +363,18 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_text(const char* text, int length, in
 EMSCRIPTEN_KEEPALIVE const char* tg_record_csv(const char* text, int length, int comma,
                                                int* outLength) {
   const std::vector<record::Row>& rows = TheStore().Rows();
-  std::vector<record::Row> chosen;
+  std::vector<std::size_t> chosen;
   std::vector<int> numbers;
   const std::vector<std::string> ids =
       length > 0 ? Fields(text, length) : std::vector<std::string>();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!ids.empty() && std::find(ids.begin(), ids.end(), rows[i].id) == ids.end()) continue;
-    chosen.push_back(rows[i]);
+    chosen.push_back(i);
     numbers.push_back(static_cast<int>(i + 1));
   }
   const record::CsvDialect dialect =
       comma != 0 ? record::CsvDialect::DecimalComma : record::CsvDialect::DecimalPoint;
-  return Return(record::ExportCsv(chosen, dialect, numbers), outLength);
+  return Return(record::ExportCsv(rows, chosen, dialect, numbers, {}, texts::Current()), outLength);
 }
 
 }  // extern "C"

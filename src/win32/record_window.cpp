@@ -967,17 +967,14 @@ record::CsvDialect RecordWindow::LocaleDialect() {
 }
 
 void RecordWindow::Export(bool selectedOnly) {
-  std::vector<record::Row> rows;
+  std::vector<std::size_t> chosen;
   std::vector<int> numbers;
   if (selectedOnly) {
-    for (int i : SelectedIndexes()) {
-      rows.push_back(store_->Rows()[static_cast<std::size_t>(i)]);
-      numbers.push_back(i + 1);
-    }
+    for (int i : SelectedIndexes()) chosen.push_back(static_cast<std::size_t>(i));
   } else {
-    rows = store_->Rows();
-    for (std::size_t i = 0; i < rows.size(); ++i) numbers.push_back(static_cast<int>(i) + 1);
+    for (std::size_t i = 0; i < store_->Rows().size(); ++i) chosen.push_back(i);
   }
+  for (const std::size_t i : chosen) numbers.push_back(static_cast<int>(i) + 1);
   const GetSaveFileNameFunction save = SaveDialog();
   if (!save) {
     ShowErrorBox(std::string(texts::Get(Text::SaveDialogMissing)));
@@ -1014,7 +1011,8 @@ void RecordWindow::Export(bool selectedOnly) {
   const record::CsvDialect dialect = dialog.nFilterIndex == 2 ? record::CsvDialect::DecimalComma
                                                               : record::CsvDialect::DecimalPoint;
   const std::string file = FromWide(path);
-  const std::string error = WriteFileWhole(path, record::ExportCsv(rows, dialect, numbers));
+  const std::string error = WriteFileWhole(
+      path, record::ExportCsv(store_->Rows(), chosen, dialect, numbers, {}, texts::Current()));
   if (!error.empty()) {
     const std::string text = form::status::NotExported(file, error);
     SetStatus(text);
