@@ -9,6 +9,7 @@
 #include "record/csv.h"
 #include "record/file.h"
 #include "record/passport_book.h"
+#include "record/protocol.h"
 #include "record/store.h"
 
 namespace tgdelta {
@@ -85,6 +86,7 @@ AuditResult CheckRecord(const std::string& path) {
   std::vector<record::Row> rows;
   std::vector<std::string> numbers;
   std::string report;
+  std::string tableReport;  // a protocol's table against its rows
   std::size_t damaged = 0;
   const std::string_view journalHeader = "tgdelta record ";
   const std::string_view start = std::string_view(read.data).substr(0, journalHeader.size());
@@ -109,6 +111,15 @@ AuditResult CheckRecord(const std::string& path) {
     result.report = std::move(report);
     result.status = damage.empty() ? 0 : 1;
     return result;
+  } else if (read.data.starts_with(std::string_view("PK\x03\x04", 4))) {
+    // A protocol: its rows from the part it carries, and its visible table against them.
+    record::ProtocolRows protocol = record::ReadProtocolRows(read.data);
+    if (!protocol.error.empty())
+      return Unreadable(path + " is not a protocol of tgdelta: " + protocol.error + ".");
+    for (const std::string& line : record::TableDifferences(read.data, protocol))
+      tableReport += line + "\n";
+    rows = std::move(protocol.rows);
+    numbers = std::move(protocol.numbers);
   } else if (journalHeader.starts_with(start)) {
     record::Store store{record::Journal(path)};
     const std::vector<record::Damage> damage = store.Open();
@@ -134,13 +145,15 @@ AuditResult CheckRecord(const std::string& path) {
     if (!CheckRow(rows[i], numbers[i], report)) ++differing;
   }
   AuditResult result;
+  report += tableReport;
   report += Count(rows.size(), "row", "rows") + " checked, ";
   report += differing == 0 ? std::string("all agree")
                            : std::to_string(differing) + (differing == 1 ? " differs" : " differ");
   if (damaged != 0) report += ", " + Count(damaged, "damaged line", "damaged lines") + " skipped";
+  if (!tableReport.empty()) report += ", the table differs from the rows";
   report += "\n";
   result.report = std::move(report);
-  result.status = differing != 0 || damaged != 0 ? 1 : 0;
+  result.status = differing != 0 || damaged != 0 || !tableReport.empty() ? 1 : 0;
   return result;
 }
 

@@ -3,6 +3,7 @@
 //   tgdelta-calc [OPTIONS] C4 R3 [C4_180 R3_180]
 //   tgdelta-calc [OPTIONS] --batch
 //   tgdelta-calc --check-record FILE
+//   tgdelta-calc --protocol FILE --output OUT.docx [--object NAME]... [--lang ru|en]
 //
 // One output line per measurement: "TG<TAB>CX" (with --raw also the stored bytes of both), or
 // "error<TAB>MESSAGE". Exit status 0: all computed; 1: at least one error line; 2: usage error,
@@ -21,6 +22,8 @@
 #include "cli/audit.h"
 #include "cli/batch.h"
 #include "cli/platform.h"
+#include "cli/protocol.h"
+#include "record/texts.h"
 
 #ifndef TGDELTA_VERSION
 #define TGDELTA_VERSION "0"
@@ -41,6 +44,7 @@ constexpr const char* kHelp =
     "    tgdelta-calc [OPTIONS] C4 R3 [C4_180 R3_180]\n"
     "    tgdelta-calc [OPTIONS] --batch\n"
     "    tgdelta-calc --check-record FILE\n"
+    "    tgdelta-calc --protocol FILE --output OUT.docx [--object NAME]... [--lang ru|en]\n"
     "\n"
     "DESCRIPTION\n"
     "    Computes tg delta in percent and Cx in picofarads exactly as the tgdelta window does.\n"
@@ -67,7 +71,22 @@ constexpr const char* kHelp =
     "                       \"row N: tg δ expected 1.20 found 1.21\" (N as the record\n"
     "                       window numbers the rows: the No. column of a CSV file), then\n"
     "                       \"N rows checked, all agree\" or how many differ. Damaged lines\n"
-    "                       of a journal are reported and skipped\n"
+    "                       of a journal are reported and skipped. FILE may also be a\n"
+    "                       protocol (.docx) written by tgdelta: its rows are computed again\n"
+    "                       from the rows' part it carries, and each figure of its visible\n"
+    "                       table that differs from that part is printed as a line too\n"
+    "    --protocol FILE    write the protocol of the measurement of the record FILE (a\n"
+    "                       journal or a CSV file exported from it) as a word-processing\n"
+    "                       document (.docx): the header, the object passports, the table of\n"
+    "                       rows by object, the trends, the conclusions and the signature\n"
+    "                       lines. The header's settings and the passports are read beside\n"
+    "                       FILE (protocol.settings, passports.journal), or where the\n"
+    "                       windows keep them\n"
+    "    --output OUT       with --protocol: the document to write; it is written whole under\n"
+    "                       a temporary name and then put in place\n"
+    "    --object NAME      with --protocol: only the rows of this object (may be repeated)\n"
+    "    --lang ru|en       with --protocol: the document's language (default: as the window\n"
+    "                       chooses it, from LANGUAGE, LC_ALL, LC_MESSAGES and LANG)\n"
     "    --                 end of options: every further argument is a reading\n"
     "    -h, --help         print this help and exit\n"
     "    --version          print the version and exit\n"
@@ -83,6 +102,8 @@ constexpr const char* kHelp =
     "\n"
     "    With --check-record: 0 every row agrees; 1 at least one figure differs or the\n"
     "    journal has damaged lines; 2 the file cannot be read or is not a record.\n"
+    "    With --protocol: 0 the document was written; 2 FILE cannot be read or OUT cannot\n"
+    "    be written (nothing is left at OUT).\n"
     "\n"
     "    A reader that stops reading early (as \"| head -1\" does) ends tgdelta-calc without\n"
     "    a message.\n"
@@ -124,6 +145,10 @@ int main(int argc, char** argv) {
   bool optionsEnded = false;
   bool choicesGiven = false;  // --co, --r4 or --raw
   const std::string* recordFile = nullptr;
+  const std::string* protocolFile = nullptr;
+  const std::string* outputFile = nullptr;
+  const std::string* language = nullptr;
+  std::vector<std::string> objects;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (optionsEnded || !(arg.starts_with("--") || arg == "-h")) {
@@ -142,6 +167,20 @@ int main(int argc, char** argv) {
     } else if (arg == "--check-record") {
       if (i + 1 >= args.size()) return UsageError("--check-record needs a file");
       recordFile = &args[++i];
+    } else if (arg == "--protocol" || arg == "--output" || arg == "--object" || arg == "--lang") {
+      if (i + 1 >= args.size()) return UsageError(std::string(arg) + " needs a value");
+      const std::string* value = &args[++i];
+      if (arg == "--protocol") {
+        protocolFile = value;
+      } else if (arg == "--output") {
+        outputFile = value;
+      } else if (arg == "--object") {
+        objects.push_back(*value);
+      } else {
+        if (*value != "ru" && *value != "en")
+          return UsageError("--lang takes ru or en, not \"" + *value + "\"");
+        language = value;
+      }
     } else if (arg == "--batch") {
       batch = true;
     } else if (arg == "--co" || arg == "--r4") {
@@ -160,6 +199,28 @@ int main(int argc, char** argv) {
     } else {
       return UsageError("unknown option \"" + std::string(arg) + "\"");
     }
+  }
+
+  if (protocolFile == nullptr && (outputFile != nullptr || language != nullptr || !objects.empty()))
+    return UsageError("--output, --object and --lang go with --protocol");
+  if (protocolFile != nullptr) {
+    if (recordFile != nullptr || batch || !readings.empty() || choicesGiven)
+      return UsageError("--protocol takes everything from the record alone");
+    if (outputFile == nullptr) return UsageError("--protocol needs --output OUT.docx");
+    tgdelta::ProtocolRequest request;
+    request.record = *protocolFile;
+    request.output = *outputFile;
+    request.objects = objects;
+    request.language = language != nullptr
+                           ? (*language == "ru" ? tgdelta::record::texts::Language::Russian
+                                                : tgdelta::record::texts::Language::English)
+                           : tgdelta::record::texts::FromPreferred({tgdelta::PreferredLanguage()});
+    const tgdelta::ProtocolOutcome outcome = tgdelta::WriteProtocolOf(request);
+    if (outcome.status != 0) {
+      std::fprintf(stderr, "tgdelta-calc: %s\n", outcome.message.c_str());
+      return outcome.status;
+    }
+    return WriteResults(outcome.message);
   }
 
   if (recordFile != nullptr) {

@@ -14,4 +14,9 @@ void UseBinaryStandardStreams();
 // The command-line arguments after the program name, as UTF-8 texts.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+// The language the user prefers first, as the windows read it: on POSIX systems the first of
+// LANGUAGE, else the first set of LC_ALL, LC_MESSAGES and LANG; on Windows the user's interface
+// language ("ru-RU").
+std::string PreferredLanguage();
+
 }  // namespace tgdelta

@@ -45,4 +45,14 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return arguments;
 }
 
+std::string PreferredLanguage() {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
+                       LOCALE_NAME_MAX_LENGTH, 0) == 0)
+    return {};
+  std::string out;
+  for (const wchar_t* c = name; *c != 0; ++c) out += static_cast<char>(*c & 0x7F);
+  return out;
+}
+
 }  // namespace tgdelta

@@ -28,6 +28,13 @@ inline constexpr char kSeparator = '/';
 // rows opens twice as fast. Does nothing where the system has no such hint.
 void PreferLargePages(void* data, std::size_t bytes);
 
+// Puts the file `from` in the place of `to` (replacing it) in one step, the folder's entries
+// synced where the system can: a file written whole under another name and then put in place
+// is never seen half written.
+std::string Replace(const std::string& from, const std::string& to);
+// Removes a file; a file that is not there is no failure.
+std::string Remove(const std::string& path);
+
 // A file read, or its end, under a shared lock so that no append is seen half done.
 struct ReadResult {
   bool exists = false;  // false: no such file (not an error: an empty record)

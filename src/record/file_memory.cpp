@@ -31,6 +31,17 @@ void PreferLargePages(void* data, std::size_t bytes) {
   (void)bytes;
 }
 
+std::string Replace(const std::string& from, const std::string& to) {
+  Files()[to] = std::move(Files()[from]);
+  Files().erase(from);
+  return {};
+}
+
+std::string Remove(const std::string& path) {
+  Files().erase(path);
+  return {};
+}
+
 ReadResult ReadPieces(const std::string& path, std::int64_t offset, std::size_t piece,
                       const std::function<void(std::string_view piece, std::int64_t total)>& each) {
   ReadResult result;

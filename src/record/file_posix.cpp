@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,18 @@ std::string UserDataFolder() {
     home = user != nullptr ? user->pw_dir : "";
   }
   return std::string(home) + "/.local/share";
+}
+
+std::string Replace(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0)
+    return Failure(texts::Text::CannotReplace, to, errno);
+  return SyncFolder(Folder(to));
+}
+
+std::string Remove(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    return Failure(texts::Text::CannotWrite, path, errno);
+  return {};
 }
 
 ReadResult ReadPieces(const std::string& path, std::int64_t offset, std::size_t piece,

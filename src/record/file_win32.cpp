@@ -108,6 +108,19 @@ std::string UserDataFolder() {
   return Narrow(std::u16string(text.begin(), text.end()));
 }
 
+std::string Replace(const std::string& from, const std::string& to) {
+  if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return Failure(texts::Text::CannotReplace, to, GetLastError());
+  return {};
+}
+
+std::string Remove(const std::string& path) {
+  if (!DeleteFileW(Wide(path).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+    return Failure(texts::Text::CannotWrite, path, GetLastError());
+  return {};
+}
+
 ReadResult ReadPieces(const std::string& path, std::int64_t offset, std::size_t piece,
                       const std::function<void(std::string_view, std::int64_t)>& each) {
   ReadResult result;
