@@ -255,6 +255,14 @@ enum class Text {
   StorageNone,
   StorageAborted,
   StorageBlocked,
+  // A word-processing document (.docx): why it was not written, or not read back.
+  DocumentNotArchive,
+  DocumentPartMissing,
+  DocumentPartDamaged,
+  DocumentPartChecksum,
+  DocumentPartMethod,
+  DocumentTooLarge,
+  DocumentCompression,
 
   kCount
 };
