@@ -32,7 +32,7 @@ struct Column {
 // A line chart: categories along x (dates), one or two value axes.
 struct LineSeries {
   std::string name;
-  int axis = 0;  // 0 the left value axis, 1 the right one
+  int axis = 0;                // 0 the left value axis, 1 the right one
   std::vector<double> values;  // one a category
 };
 struct LineChart {
@@ -67,6 +67,10 @@ class Writer {
 
   // A chart in the flow of the text, as wide as the page allows.
   void Chart(const LineChart& chart);
+
+  // The document's properties (docProps/core.xml): its title and when it was made, an ISO 8601
+  // UTC time such as "2026-12-15T09:30:00Z" (empty: not said). Any time before Finish.
+  void Properties(std::string_view title, std::string_view createdUtc);
 
   // The custom XML part (customXml/item1.xml), written in pieces after the document's body:
   // call after the last paragraph, before Finish. The text is written as given (it must be XML).

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "record/crc32.h"
 #include "record/file.h"
 #include "record/texts.h"
 
@@ -25,23 +26,6 @@ std::string_view HeaderOf(JournalOf of) {
 // The letters of the changes a journal holds.
 std::string_view KindsOf(JournalOf of) {
   return of == JournalOf::Rows ? "AEDR" : "PT";
-}
-
-// CRC-32 (ISO-HDLC: reflected polynomial 0xEDB88320, as zip and PNG use it).
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t i = 0; i < 256; ++i) {
-    std::uint32_t c = i;
-    for (int bit = 0; bit < 8; ++bit) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
-  }
-  return table;
-}();
-
-std::uint32_t Crc32(std::string_view bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : bytes) crc = kCrcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
 }
 
 bool IsChecksum(std::string_view text) {
@@ -344,7 +328,7 @@ void ParseText(std::string_view text, std::int64_t line, std::int64_t offset, Re
       ParseText(text.substr(t + 10), line, offset + static_cast<std::int64_t>(t + 10), reading);
       return;
     }
-    crc = kCrcTable[(crc ^ static_cast<unsigned char>(text[t])) & 0xFF] ^ (crc >> 8);
+    crc = kCrc32Table[(crc ^ static_cast<unsigned char>(text[t])) & 0xFF] ^ (crc >> 8);
   }
   // A line cut short and another written right after it: the intact change at its end is kept.
   for (std::size_t p = 1; p + 1 < text.size(); ++p) {

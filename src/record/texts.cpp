@@ -430,6 +430,18 @@ constexpr Entry kTexts[] = {
   TEXT(SettingsNotRead, "The protocol's settings could not be read: {1}",
        "Настройки протокола не прочитаны: {1}"),
   TEXT(CannotReplace, "Cannot put {1} in its place: {2}", "Не удаётся поставить {1} на место: {2}"),
+  TEXT(DocumentNotArchive, "not a document archive (the directory at its end is missing or damaged)",
+       "не архив документа (оглавление в его конце отсутствует или повреждено)"),
+  TEXT(DocumentPartMissing, "the document has no part {1}", "в документе нет части {1}"),
+  TEXT(DocumentPartDamaged, "the part {1} of the document is damaged",
+       "часть {1} документа повреждена"),
+  TEXT(DocumentPartChecksum, "the part {1} of the document does not match its checksum",
+       "часть {1} документа не сходится с контрольной суммой"),
+  TEXT(DocumentPartMethod, "the part {1} of the document is compressed in a way this program does not read",
+       "часть {1} документа сжата способом, который программа не читает"),
+  TEXT(DocumentTooLarge, "the document is too large (a part of more than 4 GB)",
+       "документ слишком велик (часть больше 4 ГБ)"),
+  TEXT(DocumentCompression, "the document could not be compressed", "документ не удалось сжать"),
 };
 // clang-format on
 

@@ -323,6 +323,14 @@ enum class Text {
   SettingsNotSaved,
   SettingsNotRead,
   CannotReplace,
+  // A word-processing document (.docx): why it was not written, or not read back.
+  DocumentNotArchive,
+  DocumentPartMissing,
+  DocumentPartDamaged,
+  DocumentPartChecksum,
+  DocumentPartMethod,
+  DocumentTooLarge,
+  DocumentCompression,
 
   kCount
 };
