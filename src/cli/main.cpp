@@ -212,9 +212,9 @@ int main(int argc, char** argv) {
     request.output = *outputFile;
     request.objects = objects;
     request.language = language != nullptr
-                           ? (*language == "ru" ? tgdelta::record::texts::Language::Russian
-                                                : tgdelta::record::texts::Language::English)
-                           : tgdelta::record::texts::FromPreferred({tgdelta::PreferredLanguage()});
+                           ? (*language == "ru" ? tgdelta::texts::Language::Russian
+                                                : tgdelta::texts::Language::English)
+                           : tgdelta::texts::FromPreferred({tgdelta::PreferredLanguage()});
     const tgdelta::ProtocolOutcome outcome = tgdelta::WriteProtocolOf(request);
     if (outcome.status != 0) {
       std::fprintf(stderr, "tgdelta-calc: %s\n", outcome.message.c_str());

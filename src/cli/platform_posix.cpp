@@ -1,8 +1,8 @@
 // POSIX systems: the streams already carry bytes, the arguments arrive as the bytes typed.
-#include "cli/platform.h"
-
 #include <cstdlib>
 #include <string_view>
+
+#include "cli/platform.h"
 
 namespace tgdelta {
 

@@ -13,7 +13,7 @@ struct ProtocolRequest {
   std::string record;                // the journal or CSV
   std::string output;                // the .docx to write
   std::vector<std::string> objects;  // only the rows of these objects (all when none)
-  record::texts::Language language = record::texts::Language::English;
+  texts::Language language = texts::Language::English;
 };
 
 struct ProtocolOutcome {

@@ -72,6 +72,9 @@ class Appender {
   // Creates the missing folders (only the user may enter them) and the file, opens it for
   // appending and locks it against every other writer and reader.
   std::string Open(const std::string& path);
+  // Creates the file anew (emptied when it is there; readable as the user's files usually are)
+  // for a file written whole: its folder must be there unless `makeFolders`.
+  std::string OpenFresh(const std::string& path, bool makeFolders);
   // Whether Open created the file (so that the folder must be synced too).
   bool Created() const { return created_; }
 

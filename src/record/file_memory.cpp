@@ -69,6 +69,14 @@ std::string Appender::Open(const std::string& path) {
   return {};
 }
 
+std::string Appender::OpenFresh(const std::string& path, bool) {
+  path_ = path;
+  syncFolders_.clear();
+  created_ = true;
+  Files()[path].clear();
+  return {};
+}
+
 std::string Appender::Size(std::int64_t& size) {
   size = static_cast<std::int64_t>(Files()[path_].size());
   return {};

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -157,6 +157,18 @@ std::string Appender::Open(const std::string& path) {
     fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
   }
   if (fd_ < 0) return Failure(texts::Text::CannotOpen, path, errno);
+  if (!Lock(fd_, LOCK_EX)) return Failure(texts::Text::CannotLock, path, errno);
+  return {};
+}
+
+std::string Appender::OpenFresh(const std::string& path, bool makeFolders) {
+  path_ = path;
+  if (makeFolders) {
+    if (std::string error = MakeFolders(Folder(path), syncFolders_); !error.empty()) return error;
+  }
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) return Failure(texts::Text::CannotOpen, path, errno);
+  syncFolders_.push_back(Folder(path));
   if (!Lock(fd_, LOCK_EX)) return Failure(texts::Text::CannotLock, path, errno);
   return {};
 }

@@ -189,6 +189,23 @@ std::string Appender::Open(const std::string& path) {
   return {};
 }
 
+std::string Appender::OpenFresh(const std::string& path, bool makeFolders) {
+  path_ = path;
+  if (makeFolders) {
+    if (std::string error = MakeFolders(Folder(path)); !error.empty()) return error;
+  }
+  HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failure(texts::Text::CannotOpen, path, GetLastError());
+  if (!LockAll(handle, LOCKFILE_EXCLUSIVE_LOCK)) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    return Failure(texts::Text::CannotLock, path, error);
+  }
+  handle_ = handle;
+  return {};
+}
+
 std::string Appender::Size(std::int64_t& size) {
   LARGE_INTEGER value{};
   if (!GetFileSizeEx(static_cast<HANDLE>(handle_), &value))

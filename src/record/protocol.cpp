@@ -71,7 +71,7 @@ std::string Unescaped(std::string_view text) {
     } else if (entity.size() > 1 && entity[0] == '#') {
       const bool hex = entity[1] == 'x' || entity[1] == 'X';
       for (const char c : entity.substr(hex ? 2 : 1)) {
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
+        const int digit = c >= '0' && c <= '9'          ? c - '0'
                           : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
                           : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                         : -1;
@@ -111,10 +111,9 @@ std::string Unescaped(std::string_view text) {
 
 // The value of attribute `name` in a start tag's text, unescaped; nullopt when it has none.
 std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
-  for (std::size_t at = tag.find(name); at != std::string_view::npos;
-       at = tag.find(name, at + 1)) {
-    if (at == 0 || (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n' &&
-                    tag[at - 1] != '\r'))
+  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 ||
+        (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n' && tag[at - 1] != '\r'))
       continue;
     std::size_t i = at + name.size();
     while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r'))
@@ -134,8 +133,7 @@ std::optional<std::string> Attribute(std::string_view tag, std::string_view name
 // The text of the child element `name` of a row's XML ("" for <name/> or none).
 std::string Child(std::string_view xml, std::string_view name) {
   const std::string open = "<" + std::string(name);
-  for (std::size_t at = xml.find(open); at != std::string_view::npos;
-       at = xml.find(open, at + 1)) {
+  for (std::size_t at = xml.find(open); at != std::string_view::npos; at = xml.find(open, at + 1)) {
     const std::size_t after = at + open.size();
     if (after >= xml.size()) return {};
     if (xml[after] == '/') return {};
@@ -250,8 +248,7 @@ std::vector<std::string> LineCells(const Row& row, std::string_view number,
   if (!Trimmed(a.kTable).empty()) k += (k.empty() ? "(" : " (") + Trimmed(a.kTable) + ")";
   std::string cref = Trimmed(a.cref);
   if (const std::optional<ReferenceSource> s = SourceOf(source); s && !cref.empty()) {
-    if (const std::string name = SourceName(*s, language); !name.empty())
-      cref += " (" + name + ")";
+    if (const std::string name = SourceName(*s, language); !name.empty()) cref += " (" + name + ")";
   }
   return {std::string(number),
           Trimmed(row.context.connection),
@@ -606,13 +603,12 @@ namespace {
 
 // Writes a file whole: under a temporary name beside it, flushed, then put in its place.
 template <class Write>
-std::string WriteWhole(const std::string& path, Write write) {
+std::string WriteWhole(const std::string& path, bool makeFolders, Write write) {
   const std::string temporary = path + ".part";
   std::string error;
   {
     file::Appender out;
-    error = out.Open(temporary);
-    if (error.empty()) error = out.Truncate(0);
+    error = out.OpenFresh(temporary, makeFolders);
     if (error.empty()) error = write([&out](std::string_view bytes) { return out.Write(bytes); });
     if (error.empty()) error = out.Sync();
   }
@@ -624,7 +620,8 @@ std::string WriteWhole(const std::string& path, Write write) {
 }  // namespace
 
 std::string SaveSettings(const std::string& path, const ProtocolSettings& settings) {
-  return WriteWhole(path, [&](const docx::Sink& sink) { return sink(SettingsText(settings)); });
+  return WriteWhole(path, true,
+                    [&](const docx::Sink& sink) { return sink(SettingsText(settings)); });
 }
 
 std::string WriteProtocol(const ProtocolInput& input, const docx::Sink& sink, bool deflate) {
@@ -688,7 +685,8 @@ std::string WriteProtocol(const ProtocolInput& input, const docx::Sink& sink, bo
 }
 
 std::string WriteProtocolFile(const ProtocolInput& input, const std::string& path) {
-  return WriteWhole(path, [&](const docx::Sink& sink) { return WriteProtocol(input, sink); });
+  return WriteWhole(path, false,
+                    [&](const docx::Sink& sink) { return WriteProtocol(input, sink); });
 }
 
 std::string ProtocolHtml(const ProtocolInput& input) {
@@ -718,9 +716,9 @@ std::string ProtocolHtml(const ProtocolInput& input) {
   out += "<h1>" + h(c.Get(Text::ProtocolTitle)) + "</h1>\n";
   const std::string number = Trimmed(input.settings.number);
   out += "<p>" +
-         h(number.empty() ? texts::Format(Text::ProtocolDate, c.language, {input.date})
-                          : texts::Format(Text::ProtocolNumberDate, c.language,
-                                          {number, input.date})) +
+         h(number.empty()
+               ? texts::Format(Text::ProtocolDate, c.language, {input.date})
+               : texts::Format(Text::ProtocolNumberDate, c.language, {number, input.date})) +
          "</p>\n";
   const auto lines = [&](const std::vector<std::pair<Text, std::string>>& pairs) {
     for (const auto& [label, value] : pairs) {
@@ -743,8 +741,8 @@ std::string ProtocolHtml(const ProtocolInput& input) {
   ForEachLine(c, [&](const ObjectGroup& o, std::size_t n, std::size_t i) {
     if (current != &o) {
       current = &o;
-      out += "<tr class=\"g\"><td></td><td colspan=\"" + std::to_string(kColumnTotal - 1) +
-             "\">" + h(o.name) + "</td></tr>\n";
+      out += "<tr class=\"g\"><td></td><td colspan=\"" + std::to_string(kColumnTotal - 1) + "\">" +
+             h(o.name) + "</td></tr>\n";
     }
     const std::vector<std::string> cells = c.Cells(n, i);
     out += "<tr>";
@@ -782,14 +780,14 @@ ProtocolRows ReadProtocolRows(std::string_view docxBytes) {
   }
   const std::string_view xml = part.data;
   const std::size_t root = xml.find("<protocol");
-  if (root == std::string_view::npos || xml.find("urn:tgdelta:protocol:1") == std::string_view::npos) {
+  if (root == std::string_view::npos ||
+      xml.find("urn:tgdelta:protocol:1") == std::string_view::npos) {
     result.error = "its rows' part is not the one tgdelta writes";
     return result;
   }
   const std::size_t rootEnd = xml.find('>', root);
-  const std::optional<std::string> language =
-      Attribute(xml.substr(root, rootEnd == std::string_view::npos ? 0 : rootEnd - root),
-                "language");
+  const std::optional<std::string> language = Attribute(
+      xml.substr(root, rootEnd == std::string_view::npos ? 0 : rootEnd - root), "language");
   const texts::Language lang =
       language == "ru" ? texts::Language::Russian : texts::Language::English;
   for (std::size_t at = xml.find("<row"); at != std::string_view::npos;
@@ -830,8 +828,7 @@ std::vector<std::string> TableDifferences(std::string_view docxBytes, const Prot
   std::vector<std::string> differences;
   const docx::Entry document = docx::ReadEntry(docxBytes, "word/document.xml");
   if (!document.error.empty()) return {"the document's text: " + document.error};
-  const std::vector<std::vector<std::string>> table =
-      docx::TableTexts(document.data, kRowsTable);
+  const std::vector<std::vector<std::string>> table = docx::TableTexts(document.data, kRowsTable);
   if (table.empty()) return {"the table of rows is not in the document"};
   // The table's lines by their No.; a line of an object's name has none.
   std::unordered_map<std::string, const std::vector<std::string>*> lines;
