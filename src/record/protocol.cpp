@@ -191,24 +191,24 @@ std::string& FieldOf(Row& row, const RowField& f) {
 // The columns of the table of rows.
 struct TableColumn {
   Text heading;
-  int width;  // twentieths of a point; the landscape page holds 15,400
+  int width;  // twentieths of a point; the landscape page holds 14,570 inside its margins
   docx::Align align;
 };
 constexpr TableColumn kColumns[] = {
-    {Text::ProtocolColumnNumber, 560, docx::Align::Right},
-    {Text::ProtocolColumnPoint, 1100, docx::Align::Left},
-    {Text::ProtocolColumnVoltage, 700, docx::Align::Right},
+    {Text::ProtocolColumnNumber, 500, docx::Align::Right},
+    {Text::ProtocolColumnPoint, 1000, docx::Align::Left},
+    {Text::ProtocolColumnVoltage, 600, docx::Align::Right},
     {Text::ProtocolColumnC4, 1250, docx::Align::Right},
-    {Text::ProtocolColumnR3, 1150, docx::Align::Right},
-    {Text::ProtocolColumnTg, 800, docx::Align::Right},
-    {Text::ProtocolColumnCx, 1050, docx::Align::Right},
-    {Text::ProtocolColumnTemperature, 650, docx::Align::Right},
-    {Text::ProtocolColumnK, 1100, docx::Align::Left},
-    {Text::ProtocolColumnTg20, 900, docx::Align::Right},
-    {Text::ProtocolColumnCref, 1500, docx::Align::Left},
-    {Text::ProtocolColumnDeltaC, 750, docx::Align::Right},
-    {Text::ProtocolColumnPrevious, 1500, docx::Align::Right},
-    {Text::ProtocolColumnLimit, 800, docx::Align::Right},
+    {Text::ProtocolColumnR3, 1250, docx::Align::Right},
+    {Text::ProtocolColumnTg, 750, docx::Align::Right},
+    {Text::ProtocolColumnCx, 1250, docx::Align::Right},
+    {Text::ProtocolColumnTemperature, 600, docx::Align::Right},
+    {Text::ProtocolColumnK, 950, docx::Align::Left},
+    {Text::ProtocolColumnTg20, 850, docx::Align::Right},
+    {Text::ProtocolColumnCref, 1350, docx::Align::Left},
+    {Text::ProtocolColumnDeltaC, 700, docx::Align::Right},
+    {Text::ProtocolColumnPrevious, 1300, docx::Align::Right},
+    {Text::ProtocolColumnLimit, 700, docx::Align::Right},
     {Text::ProtocolColumnVerdict, 1100, docx::Align::Left},
 };
 constexpr std::size_t kColumnTotal = std::size(kColumns);
