@@ -1,6 +1,15 @@
 // Object passports: kept in their own journal with the rows' guarantees, picked up by a second
 // window, taken by new rows, stepping the test plan; the rows' journal stays as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <random>
+#include <thread>
 
 #include "record/csv.h"
 #include "record/passport_book.h"
@@ -203,6 +212,75 @@ TEST(RecordPassports, ExportedOneLineATestPointInEitherDialectAndLanguage) {
   EXPECT_TRUE(comma.starts_with("\xEF\xBB\xBFОбъект;Тип;Заводской номер;"));
   EXPECT_NE(comma.find(";C3;1210,5;приёмо-сдаточные испытания;;;\r\n"), std::string::npos);
   EXPECT_NE(comma.find("\"№ 1234\nвторая строка\""), std::string::npos);
+}
+
+// A window saving passports one after another is killed at random moments: every passport it
+// was told is on disk is read back whole (its latest saved version), the torn last line at most
+// reported once a kill.
+TEST(RecordPassports, KillNineNeverLosesASavedPassport) {
+  TempFolder folder;
+  const std::string path = folder / "passports.journal";
+  std::mt19937 random(20270101);
+  std::map<std::string, std::string> saved;  // object -> the serial number it was saved with
+  constexpr int kKills = 30;
+  for (int round = 0; round < kKills; ++round) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      ::close(pipe[0]);
+      PassportBook book{Journal(path, JournalOf::Passports)};
+      book.Refresh();
+      for (int i = 0;; ++i) {
+        ObjectPassport p = Bushing("Ввод " + std::to_string(i % 7));
+        p.serial = std::to_string(round) + "-" + std::to_string(i);
+        if (!book.Save(p).empty()) ::_exit(3);
+        const std::string line = p.name + "\t" + p.serial + "\n";
+        if (::write(pipe[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+          ::_exit(4);
+      }
+    }
+    ::close(pipe[1]);
+    std::string told;
+    char c = 0;
+    while (told.find('\n') == std::string::npos && ::read(pipe[0], &c, 1) == 1) told += c;
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      told.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe[0]);
+    for (std::size_t at = 0; told.find('\n', at) != std::string::npos;
+         at = told.find('\n', at) + 1) {
+      const std::string line = told.substr(at, told.find('\n', at) - at);
+      saved[line.substr(0, line.find('\t'))] = line.substr(line.find('\t') + 1);
+    }
+  }
+  PassportBook back{Journal(path, JournalOf::Passports)};
+  const std::vector<Damage> damage = back.Refresh();
+  EXPECT_LE(damage.size(), static_cast<std::size_t>(kKills));
+  ASSERT_FALSE(saved.empty());
+  for (const auto& [object, serial] : saved) {
+    const ObjectPassport* p = back.Find(object);
+    ASSERT_NE(p, nullptr) << object << " lost";
+    // The one told last, or one saved after it that the kill cut off from its report.
+    const auto order = [](const std::string& text) {
+      return std::pair{std::stoi(text.substr(0, text.find('-'))),
+                       std::stoi(text.substr(text.find('-') + 1))};
+    };
+    EXPECT_GE(order(p->serial), order(serial)) << object;
+    ObjectPassport expected = Bushing(object);
+    expected.serial = p->serial;
+    EXPECT_EQ(*p, expected) << object;
+  }
 }
 
 }  // namespace
