@@ -145,6 +145,12 @@ TEST(RecordWindowDescription, MessagesInBothLanguages) {
     EXPECT_EQ(status::Deleted(2), "Удалено: 2 строки (Ctrl+Z возвращает).");
     EXPECT_EQ(status::Damaged("/r.journal", {{0, 0, "Не удаётся прочитать /r.journal: x"}}),
               "Не удаётся прочитать /r.journal: x.");
+    // The passports' journal is spoken of as passports, not as the record's rows.
+    EXPECT_EQ(status::PassportsDamaged("/p.journal", {damage[0]}),
+              "Паспорта /p.journal повреждены: строка 3, байт 120 (checksum mismatch); все целые "
+              "паспорта сохранены.");
+    EXPECT_EQ(status::PassportsNotRead("/p.journal", "другой формат"),
+              "Паспорта /p.journal не прочитаны: другой формат.");
     EXPECT_EQ(status::EditNotNumber(RecordFieldId::Cref, "abc"),
               "Не изменено: опорная ёмкость Cref «abc» — не число.");
   }

@@ -264,11 +264,18 @@ std::string NotRead(std::string_view journal, std::string_view refusal) {
   return texts::Format(Text::NotReadKeptHere, {journal, Sentence(refusal)});
 }
 
-std::string Damaged(std::string_view journal, const std::vector<record::Damage>& damage) {
+namespace {
+
+// The places of the damage found, the first three named; empty with the message of a journal
+// not readable at all in `unreadable`.
+std::string DamagePlaces(const std::vector<record::Damage>& damage, std::string& unreadable) {
   std::string places;
   std::size_t named = 0;
   for (const record::Damage& d : damage) {
-    if (d.line == 0) return Sentence(d.reason);  // not readable at all: the message names it
+    if (d.line == 0) {
+      unreadable = Sentence(d.reason);
+      return {};
+    }
     if (!places.empty()) places += ", ";
     if (named == 3) {
       places += texts::Format(Text::DamageMore, {std::to_string(damage.size() - 3)});
@@ -278,7 +285,25 @@ std::string Damaged(std::string_view journal, const std::vector<record::Damage>&
                             {std::to_string(d.line), std::to_string(d.offset), d.reason});
     ++named;
   }
-  return texts::Format(Text::Damaged, {journal, places});
+  return places;
+}
+
+}  // namespace
+
+std::string Damaged(std::string_view journal, const std::vector<record::Damage>& damage) {
+  std::string unreadable;
+  const std::string places = DamagePlaces(damage, unreadable);
+  return unreadable.empty() ? texts::Format(Text::Damaged, {journal, places}) : unreadable;
+}
+
+std::string PassportsNotRead(std::string_view journal, std::string_view refusal) {
+  return texts::Format(Text::PassportsNotRead, {journal, Sentence(refusal)});
+}
+
+std::string PassportsDamaged(std::string_view journal, const std::vector<record::Damage>& damage) {
+  std::string unreadable;
+  const std::string places = DamagePlaces(damage, unreadable);
+  return unreadable.empty() ? texts::Format(Text::PassportsDamaged, {journal, places}) : unreadable;
 }
 
 std::string Exported(std::size_t rows, std::string_view file) {

@@ -130,6 +130,9 @@ std::string NotRead(std::string_view journal, std::string_view refusal);
 // What opening or reading the journal found damaged; a journal not readable at all (line 0)
 // is its own message.
 std::string Damaged(std::string_view journal, const std::vector<record::Damage>& damage);
+// The same of the object passports' journal.
+std::string PassportsNotRead(std::string_view journal, std::string_view refusal);
+std::string PassportsDamaged(std::string_view journal, const std::vector<record::Damage>& damage);
 std::string Exported(std::size_t rows, std::string_view file);
 std::string NotExported(std::string_view file, std::string_view reason);
 }  // namespace status

@@ -456,9 +456,9 @@ void RecordWindow::RefreshPassports(bool first) {
           .toStdString();
   // A refusal is said once, when the passports are first read.
   if (first && !passports_->Refused().empty()) {
-    SetStatus(form::status::NotRead(journal, passports_->Refused()));
+    SetStatus(form::status::PassportsNotRead(journal, passports_->Refused()));
   } else if (!damage.empty()) {
-    SetStatus(form::status::Damaged(journal, damage));
+    SetStatus(form::status::PassportsDamaged(journal, damage));
   }
 }
 
