@@ -131,6 +131,13 @@ TEST(RecordHistory, FiguresOfTheWholeRecordAreEachRowsOwn) {
     }
   }
   rows[5].measurement.cx = "";  // a figure missing
+  // One voltage spelled three ways, a voltage that is no number, and a row added after the
+  // clock was set back a year.
+  for (std::size_t i = 0; i < rows.size(); i += 4) {
+    if (rows[i].context.voltage == "10") rows[i].context.voltage = i % 8 == 0 ? "10,0" : "1E1";
+  }
+  rows[7].context.voltage = "около 10";
+  rows.push_back(At("2024-01-01T10:00:00+03:00", "Т-1", "CH", "10", "0.50", "1001.0"));
   std::vector<ObjectPassport> passports(1);
   passports[0].name = "т-1";
   passports[0].points.resize(2);

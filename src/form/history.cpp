@@ -62,14 +62,15 @@ History HistoryOf(const std::vector<record::Row>& rows, std::optional<std::size_
             record::PointOf(*passport, rows[*selected].context.connection))
       reference = point->cref;
   }
-  // The selected row and the earlier ones, newest first; each row's previous test among the
-  // rows of the point before it.
+  // The selected row and the earlier ones, newest first, each with its previous test.
+  const std::vector<std::optional<std::size_t>> previousTests =
+      record::PreviousTests(rows, ofPoint);
   for (auto at = std::find(ofPoint.rbegin(), ofPoint.rend(), *selected); at != ofPoint.rend();
        ++at) {
     const std::size_t i = *at;
     const record::Row& row = rows[i];
-    std::vector<std::size_t> earlier(std::next(at), ofPoint.rend());
-    const std::optional<std::size_t> previous = record::PreviousTest(rows, i, earlier);
+    const std::optional<std::size_t>& previous =
+        previousTests[static_cast<std::size_t>(ofPoint.rend() - at) - 1];
     record::Comparison change;
     if (previous) change = record::ChangeAgainst(row, rows[*previous]);
     std::string when = row.when;

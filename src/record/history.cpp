@@ -1,5 +1,7 @@
 #include "record/history.h"
 
+#include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "record/decimal.h"
@@ -90,6 +92,19 @@ std::string Difference(std::string_view a, std::string_view b) {
 }
 
 // Whether two test voltages are the same (as numbers where they are, else as typed).
+// A test voltage as SameVoltage matches it: a number by its value ("10", "10,0" and "1E1" are
+// one), any other text by its match key.
+std::string VoltageKey(std::string_view voltage) {
+  std::optional<Decimal> v = ParseDecimal(voltage);
+  if (!v) return "t" + MatchKey(voltage);
+  if (v->IsZero()) return "n0";
+  while (v->digits.size() > 1 && v->digits.back() == '0') {
+    v->digits.pop_back();
+    ++v->exponent;
+  }
+  return std::string(v->negative ? "n-" : "n") + v->digits + "e" + std::to_string(v->exponent);
+}
+
 bool SameVoltage(std::string_view a, std::string_view b) {
   const std::optional<Decimal> x = ParseDecimal(a);
   const std::optional<Decimal> y = ParseDecimal(b);
@@ -262,6 +277,37 @@ std::string TipUp(const std::vector<Row>& rows, std::size_t index,
   return Difference(highest->tg, lowest->tg);
 }
 
+std::vector<std::optional<std::size_t>> PreviousTests(const std::vector<Row>& rows,
+                                                      const std::vector<std::size_t>& ofPoint) {
+  // The latest row of each day so far, of all voltages and of each: a row's previous test is
+  // the latest of an earlier day at its voltage, else of any voltage (a look through the days
+  // of the point for each row, not through its rows).
+  std::vector<std::optional<std::size_t>> previous(ofPoint.size());
+  std::map<std::string_view, std::size_t> latestOfDay;
+  std::unordered_map<std::string, std::map<std::string_view, std::size_t>> latestAtVoltage;
+  const auto latestBefore = [](const std::map<std::string_view, std::size_t>& days,
+                               std::string_view day) {
+    std::optional<std::size_t> latest;
+    for (auto d = days.begin(); d != days.end() && d->first < day; ++d)
+      if (!latest || d->second > *latest) latest = d->second;
+    return latest;
+  };
+  for (std::size_t at = 0; at < ofPoint.size(); ++at) {
+    const std::size_t i = ofPoint[at];
+    if (i >= rows.size()) continue;
+    const std::string_view day = DayOf(rows[i]);
+    std::map<std::string_view, std::size_t>& atVoltage =
+        latestAtVoltage[VoltageKey(rows[i].context.voltage)];
+    previous[at] = latestBefore(atVoltage, day);
+    if (!previous[at]) previous[at] = latestBefore(latestOfDay, day);
+    std::size_t& ofDay = latestOfDay[day];
+    ofDay = std::max(ofDay, i);
+    std::size_t& ofVoltage = atVoltage[day];
+    ofVoltage = std::max(ofVoltage, i);
+  }
+  return previous;
+}
+
 std::vector<PointFigures> PointFiguresOf(const std::vector<Row>& rows,
                                          const std::vector<ObjectPassport>& passports) {
   std::vector<PointFigures> figures(rows.size());
@@ -287,13 +333,11 @@ std::vector<PointFigures> PointFiguresOf(const std::vector<Row>& rows,
     for (const std::size_t i : ofPoint) days[DayOf(rows[i])].push_back(i);
     std::unordered_map<std::string_view, std::string> tipUps;
     for (const auto& [day, ofDay] : days) tipUps.emplace(day, TipUp(rows, ofDay.front(), ofDay));
+    const std::vector<std::optional<std::size_t>> previous = PreviousTests(rows, ofPoint);
     for (std::size_t at = 0; at < ofPoint.size(); ++at) {
       const std::size_t i = ofPoint[at];
       PointFigures& f = figures[i];
-      const auto earlier = ofPoint.rbegin() + static_cast<std::ptrdiff_t>(ofPoint.size() - at);
-      if (const std::optional<std::size_t> previous =
-              PreviousAmong(rows, i, earlier, ofPoint.rend()))
-        f.previous = ChangeAgainst(rows[i], rows[*previous]);
+      if (previous[at]) f.previous = ChangeAgainst(rows[i], rows[*previous[at]]);
       f.deltaCPassport = DeltaCAgainst(rows[i], reference);
       f.tipUp = tipUps[DayOf(rows[i])];
     }

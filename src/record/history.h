@@ -41,6 +41,11 @@ std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_
 std::optional<std::size_t> PreviousTest(const std::vector<Row>& rows, std::size_t index,
                                         const std::vector<std::size_t>& earlier);
 
+// The previous test of each row of `ofPoint` (the rows of one point in the record's order), in
+// one look through them: for a point tested over many days, not a look through its rows a row.
+std::vector<std::optional<std::size_t>> PreviousTests(const std::vector<Row>& rows,
+                                                      const std::vector<std::size_t>& ofPoint);
+
 // A row's figures against another test: empty where an input is missing or not a number.
 struct Comparison {
   std::string deltaC;   // (Cx - Cx of the other) / Cx of the other, %, 2 decimals
