@@ -280,7 +280,15 @@ std::string ChartXml(const LineChart& chart) {
              "$1</c:f><c:strCache><c:ptCount val=\"1\"/><c:pt idx=\"0\"><c:v>";
       AppendEscaped(out, series.name);
       out += "</c:v></c:pt></c:strCache></c:strRef></c:tx>";
-      out += "<c:marker><c:symbol val=\"circle\"/><c:size val=\"5\"/></c:marker>";
+      // Each series its own colour, drawn as a line through its points.
+      static constexpr std::string_view kColours[] = {"1F77B4", "D62728", "2CA02C",
+                                                      "FF7F0E", "9467BD", "8C564B"};
+      const std::string fill = "<a:solidFill><a:srgbClr val=\"" +
+                               std::string(kColours[s % std::size(kColours)]) +
+                               "\"/></a:solidFill>";
+      out += "<c:spPr><a:ln w=\"22225\" cap=\"rnd\">" + fill + "<a:round/></a:ln></c:spPr>";
+      out += "<c:marker><c:symbol val=\"circle\"/><c:size val=\"5\"/><c:spPr>" + fill + "<a:ln>" +
+             fill + "</a:ln></c:spPr></c:marker>";
       out += "<c:cat><c:strRef><c:f>Sheet1!$A$2:$A$" + last + "</c:f><c:strCache><c:ptCount val=\"";
       out += std::to_string(count) + "\"/>";
       for (std::size_t i = 0; i < count; ++i) {
@@ -332,6 +340,30 @@ std::string Override(std::string_view part, std::string_view type) {
   return out;
 }
 
+// Thin single lines around a table and between its cells.
+void AppendBorders(std::string& out) {
+  for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
+    out += std::string("<w:") + side +
+           " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>";
+}
+
+// A table cell of the given width: each line of the text a paragraph of its own.
+void AppendCell(std::string& out, int width, std::string_view text, std::string_view paragraph,
+                bool bold) {
+  out += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(width) + "\" w:type=\"dxa\"/></w:tcPr>";
+  for (;;) {
+    const std::size_t br = text.find_first_of("\r\n");
+    out += "<w:p><w:pPr>";
+    out += paragraph;
+    out += "</w:pPr>";
+    AppendRun(out, text.substr(0, br), bold);
+    out += "</w:p>";
+    if (br == std::string_view::npos) break;
+    text.remove_prefix(br + (text.substr(br, 2) == "\r\n" ? 2 : 1));
+  }
+  out += "</w:tc>";
+}
+
 std::string StylesXml(std::string_view language) {
   std::string lang;
   AppendEscaped(lang, language);
@@ -370,9 +402,7 @@ std::string StylesXml(std::string_view language) {
       "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/>"
       "<w:basedOn w:val=\"TableNormal\"/><w:pPr><w:spacing w:after=\"0\"/></w:pPr>"
       "<w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr><w:tblPr><w:tblBorders>";
-  for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-    out += std::string("<w:") + side +
-           " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>";
+  AppendBorders(out);
   out += "</w:tblBorders></w:tblPr></w:style></w:styles>";
   return out;
 }
@@ -402,6 +432,7 @@ struct Writer::State {
   std::unique_ptr<zip::Part> custom;
   std::vector<std::string> charts;
   std::vector<Column> columns;
+  std::vector<std::string> cellParagraphs;  // the paragraph properties of each column's cells
   bool inTable = false;
   bool afterTable = false;
   bool finished = false;
@@ -460,15 +491,16 @@ void Writer::BeginTable(std::span<const Column> columns, std::string_view captio
   if (s.inTable) EndTable();
   if (columns.empty()) return;  // a table needs a column: nothing to write
   s.columns.assign(columns.begin(), columns.end());
+  s.cellParagraphs.clear();
+  for (const Column& c : columns)
+    s.cellParagraphs.push_back("<w:jc w:val=\"" + std::string(AlignValue(c.align)) + "\"/>");
   s.inTable = true;
   int total = 0;
   for (const Column& c : columns) total += c.width;
   std::string out = "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"";
   out += std::to_string(total);
   out += "\" w:type=\"dxa\"/><w:tblBorders>";
-  for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-    out += std::string("<w:") + side +
-           " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>";
+  AppendBorders(out);
   out +=
       "</w:tblBorders><w:tblLayout w:type=\"fixed\"/><w:tblLook w:val=\"04A0\" w:firstRow=\"1\" "
       "w:lastRow=\"0\" w:firstColumn=\"0\" w:lastColumn=\"0\" w:noHBand=\"1\" w:noVBand=\"1\"/>";
@@ -481,19 +513,8 @@ void Writer::BeginTable(std::span<const Column> columns, std::string_view captio
   // The heading row, repeated at the top of every page.
   std::string& row = s.scratch;
   row = "<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>";
-  for (const Column& c : columns) {
-    row += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(c.width) + "\" w:type=\"dxa\"/></w:tcPr>";
-    std::string_view text = c.heading;
-    for (;;) {
-      const std::size_t br = text.find_first_of("\r\n");
-      row += "<w:p><w:pPr><w:keepNext/><w:jc w:val=\"center\"/></w:pPr>";
-      AppendRun(row, text.substr(0, br), true);
-      row += "</w:p>";
-      if (br == std::string_view::npos) break;
-      text.remove_prefix(br + (text.substr(br, 2) == "\r\n" ? 2 : 1));
-    }
-    row += "</w:tc>";
-  }
+  for (const Column& c : columns)
+    AppendCell(row, c.width, c.heading, "<w:keepNext/><w:jc w:val=\"center\"/>", true);
   row += "</w:tr>";
   s.Write(row);
 }
@@ -505,21 +526,9 @@ void Writer::Row(std::span<const std::string> cells, bool bold) {
   row = "<w:tr><w:trPr><w:cantSplit/></w:trPr>";
   // As many cells as the table has columns: missing ones empty.
   for (std::size_t i = 0; i < s.columns.size(); ++i) {
-    const Column& c = s.columns[i];
-    row += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(c.width) + "\" w:type=\"dxa\"/></w:tcPr>";
-    std::string_view text = i < cells.size() ? std::string_view(cells[i]) : std::string_view();
-    // Each line of the cell a paragraph of its own.
-    for (;;) {
-      const std::size_t br = text.find_first_of("\r\n");
-      row += "<w:p><w:pPr><w:jc w:val=\"";
-      row += AlignValue(c.align);
-      row += "\"/></w:pPr>";
-      AppendRun(row, text.substr(0, br), bold);
-      row += "</w:p>";
-      if (br == std::string_view::npos) break;
-      text.remove_prefix(br + (text.substr(br, 2) == "\r\n" ? 2 : 1));
-    }
-    row += "</w:tc>";
+    AppendCell(row, s.columns[i].width,
+               i < cells.size() ? std::string_view(cells[i]) : std::string_view(),
+               s.cellParagraphs[i], bold);
   }
   row += "</w:tr>";
   s.Write(row);
