@@ -406,7 +406,7 @@ TEST(DocxDocument, ABodyDeflatedAsItComesKeepsOnlyItsCompressedBytes) {
 
 // --- Reading zips written elsewhere, and damaged ones -------------------------------------
 
-void Put(std::string& out, std::uint32_t v, int bytes) {
+void Put(std::string& out, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i) & 0xFF);
 }
 
