@@ -384,6 +384,8 @@ TEST(DocxDocument, TheSinksFailureIsReturnedAndNothingIsWrittenAfterIt) {
   Writer w([&](std::string_view) { return ++calls == 2 ? std::string("disk full") : ""; }, "en-US");
   w.Paragraph("text");
   EXPECT_EQ(w.Finish(), "disk full");
+  w.Paragraph("after the failure");
+  EXPECT_EQ(w.Finish(), "disk full");
   EXPECT_EQ(calls, 2);
 }
 

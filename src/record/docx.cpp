@@ -436,6 +436,7 @@ struct Writer::State {
   bool inTable = false;
   bool afterTable = false;
   bool finished = false;
+  std::string result;  // what Finish returned
   std::string title, created;
   std::string scratch;  // one row's XML, its memory kept from row to row
 };
@@ -580,7 +581,7 @@ void Writer::CustomXml(std::string_view xml) {
 
 std::string Writer::Finish(Orientation last) {
   State& s = *state_;
-  if (s.finished) return "the document is already finished";
+  if (s.finished) return s.result;
   if (s.inTable) EndTable();
   std::string out;
   // A table is followed by a paragraph, as word processors expect at the end of a body.
@@ -591,7 +592,7 @@ std::string Writer::Finish(Orientation last) {
   s.finished = true;
   std::string error = s.document.Close();
   if (s.custom && error.empty()) error = s.custom->Close();
-  if (!error.empty()) return error;
+  if (!error.empty()) return s.result = error;
 
   const std::string ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
   std::string types(kXmlDeclaration);
@@ -702,7 +703,7 @@ std::string Writer::Finish(Orientation last) {
   }
   zip.Add("docProps/core.xml", core, s.deflate);
   zip.Add("docProps/app.xml", app, s.deflate);
-  return zip.Finish();
+  return s.result = zip.Finish();
 }
 
 Entry ReadEntry(std::string_view zip, std::string_view name) {
