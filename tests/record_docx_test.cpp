@@ -516,7 +516,16 @@ TEST(DocxReadEntry, DamageIsToldNeverReadPast) {
   }
   EXPECT_GT(told, 0);
   // The body's compressed bytes changed: its checksum or its deflate stream says so.
-  const std::size_t dataStart = doc.bytes.find(name) + name.size();
+  std::size_t dataStart = 0;  // walking the local headers (this writer's: sizes in them)
+  for (std::size_t at = 0; dataStart == 0;) {
+    const auto u16 = [&](std::size_t i) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(doc.bytes[i]) |
+                                      static_cast<unsigned char>(doc.bytes[i + 1]) << 8);
+    };
+    const std::size_t nameLength = u16(at + 26), start = at + 30 + nameLength + u16(at + 28);
+    if (doc.bytes.compare(at + 30, nameLength, name) == 0) dataStart = start;
+    at = start + (u16(at + 18) | u16(at + 20) << 16);
+  }
   changed[dataStart + 40] = static_cast<char>(changed[dataStart + 40] ^ 1);
   const std::string error = ReadEntry(changed, name).error;
   EXPECT_TRUE(error == tgdelta::texts::Format(tgdelta::texts::Text::DocumentPartChecksum, {name}) ||
