@@ -677,14 +677,14 @@ std::string Writer::Finish(Orientation last) {
   for (std::size_t i = 0; i < s.charts.size(); ++i)
     zip.Add("word/charts/chart" + std::to_string(i + 1) + ".xml", s.charts[i], s.deflate);
   if (s.custom) {
-    // The item's identity from its bytes: the same data, the same identity.
+    // The item's identity (a GUID) from its bytes: the same data, the same identity.
+    const std::uint32_t a = s.custom->crc(), b = Crc32("b", a), c = Crc32("c", b),
+                        d = Crc32("d", c);
     char id[40];
-    const std::uint32_t a = s.custom->crc(), b = Crc32(s.language, a);
     std::snprintf(id, sizeof id, "{%08X-%04X-%04X-%04X-%04X%08X}", static_cast<unsigned>(a),
-                  static_cast<unsigned>(b >> 16), static_cast<unsigned>(0x4000 | (b & 0x0FFF)),
-                  static_cast<unsigned>(0x8000 | (s.custom->size() & 0x3FFF)),
-                  static_cast<unsigned>(s.charts.size() & 0xFFFF),
-                  static_cast<unsigned>(s.custom->size() >> 14 & 0xFFFFFFFF));
+                  static_cast<unsigned>(b >> 16), static_cast<unsigned>(b & 0xFFFF),
+                  static_cast<unsigned>(c >> 16), static_cast<unsigned>(c & 0xFFFF),
+                  static_cast<unsigned>(d));
     zip.Add("customXml/item1.xml", *s.custom);
     std::string props(kXmlDeclaration);
     props += "<ds:datastoreItem ds:itemID=\"";
