@@ -45,11 +45,49 @@ def run(*command, **kwargs):
     return subprocess.run(command, check=True, capture_output=True, timeout=240, **kwargs)
 
 
-def main():
+def pages_checked(soffice, profile, work, name):
+    """What is wrong with the pages LibreOffice Writer makes of WORK/NAME.docx."""
+    failures = []
+
+    def check(condition, what):
+        if not condition:
+            failures.append("%s.docx: %s" % (name, what))
+
+    run(soffice, "--headless", "-env:UserInstallation=" + profile, "--convert-to", "pdf",
+        "--outdir", work, os.path.join(work, name + ".docx"))
+    pdf = os.path.join(work, name + ".pdf")
+    info = run("pdfinfo", "-f", "1", "-l", "1000", pdf).stdout.decode()
+    sizes = [(float(w), float(h)) for w, h in re.findall(r"Page +\d+ size: +([\d.]+) x ([\d.]+)", info)]
+    orientation = ["landscape" if w > h else "portrait" for w, h in sizes]
+    check(all(abs(min(w, h) - A4[0]) < 1 and abs(max(w, h) - A4[1]) < 1 for w, h in sizes),
+          "LibreOffice: pages not A4: %s" % sizes)
+    check(len(sizes) >= 3 and orientation.count("landscape") == 1 and orientation[0] == "portrait"
+          and orientation[-1] == "portrait" and orientation[-2] == "landscape",
+          "LibreOffice: the pages are %s" % orientation)
+    pages = [run("pdftotext", "-f", str(n), "-l", str(n), pdf, "-").stdout.decode()
+             for n in range(1, len(sizes) + 1)]
+    text = re.sub(r"\s+", " ", " ".join(pages))
+    for wanted in ("Протокол испытаний изоляции № 17", "Трансформатор ТМ-1000/10",
+                   "Insulation test protocol", "Трансформатор Т-50", "]]>", "<", "&",
+                   "\"double\" and 'single' quotes", "Кириллица: ёЁ, щ, ъ — «кавычки»",
+                   "Заключение: изоляция годна."):
+        check(wanted in text, "LibreOffice: %r is on no page" % wanted)
+    if len(pages) >= 2:
+        check("Примечание" in pages[1], "LibreOffice: the heading row is not repeated on page 2")
+    if "landscape" in orientation:
+        chart_page = re.sub(r"\s+", " ", pages[orientation.index("landscape")])
+        for wanted in ("График tg δ по датам", "tg δ и Cx по датам", "Cx, пФ", "01-05", "12-05"):
+            check(wanted in chart_page, "LibreOffice: the chart page lacks %r: %r" % (wanted, chart_page[:300]))
+
+    return failures
+
+
+def main():  # pylint: disable=too-many-locals,too-many-statements,too-many-branches
     sample, work = sys.argv[1], sys.argv[2]
     try:
         import docx
         from docx.enum.section import WD_ORIENT
+        from docx.enum.text import WD_ALIGN_PARAGRAPH
     except ImportError:
         print("python-docx is not installed (Debian: python3-docx): not checked")
         return 77
@@ -96,6 +134,18 @@ def main():
             check(len(cells) == len(expected), "%s: %d rows, not %d" % (kind, len(cells), len(expected)))
             for r, (got, want) in enumerate(zip(cells, expected)):
                 check(got == want, "%s: row %d is %r, not %r" % (kind, r, [c[:80] for c in got], [c[:80] for c in want]))
+            table = tables[0]
+            widths = [round(column.width / 635) for column in table.columns]  # EMU to twips
+            check(widths == [600, 2600, 1200, 1400, 3800], "%s: the column widths are %s" % (kind, widths))
+            check(table.rows[0]._tr.xpath("./w:trPr/w:tblHeader") != [],
+                  "%s: the heading row is not repeated on each page" % kind)
+            first, last = table.rows[1].cells, table.rows[-1].cells
+            check(first[0].paragraphs[0].alignment == WD_ALIGN_PARAGRAPH.RIGHT and
+                  first[3].paragraphs[0].alignment == WD_ALIGN_PARAGRAPH.CENTER and
+                  first[1].paragraphs[0].alignment == WD_ALIGN_PARAGRAPH.LEFT,
+                  "%s: the cells are not aligned as their columns" % kind)
+            check(last[1].paragraphs[0].runs[0].bold and not first[1].paragraphs[0].runs[0].bold,
+                  "%s: the last row is not the only bold one" % kind)
         sections = [(s.orientation, round(s.page_width.pt), round(s.page_height.pt))
                     for s in document.sections]
         portrait = (WD_ORIENT.PORTRAIT, 595, 842)
@@ -127,38 +177,16 @@ def main():
         back = [[shown(c) for c in row] for row in hex_rows(run(sample, "table", rewritten, CAPTION).stdout.decode())]
         check(back == expected, "%s: the table read back from zipfile's rewrite differs" % kind)
 
-    # LibreOffice Writer: the pages of the PDF it makes of the document.
+    # LibreOffice Writer: the pages of the PDF it makes of the document, deflated (as the
+    # programs write it) and stored (as the web page does).
     profile = "file://" + os.path.join(work, "profile")
-    path = os.path.join(work, "protocol.docx")
-    run(soffice, "--headless", "-env:UserInstallation=" + profile, "--convert-to", "pdf",
-        "--outdir", work, path)
-    pdf = os.path.join(work, "protocol.pdf")
-    info = run("pdfinfo", "-f", "1", "-l", "1000", pdf).stdout.decode()
-    sizes = [(float(w), float(h)) for w, h in re.findall(r"Page +\d+ size: +([\d.]+) x ([\d.]+)", info)]
-    orientation = ["landscape" if w > h else "portrait" for w, h in sizes]
-    check(all(abs(min(w, h) - A4[0]) < 1 and abs(max(w, h) - A4[1]) < 1 for w, h in sizes),
-          "LibreOffice: pages not A4: %s" % sizes)
-    check(len(sizes) >= 3 and orientation.count("landscape") == 1 and orientation[0] == "portrait"
-          and orientation[-1] == "portrait" and orientation[-2] == "landscape",
-          "LibreOffice: the pages are %s" % orientation)
-    pages = [run("pdftotext", "-f", str(n), "-l", str(n), pdf, "-").stdout.decode()
-             for n in range(1, len(sizes) + 1)]
-    text = re.sub(r"\s+", " ", " ".join(pages))
-    for wanted in ("Протокол испытаний изоляции № 17", "Трансформатор ТМ-1000/10",
-                   "Insulation test protocol", "Трансформатор Т-50", "]]>", "<", "&",
-                   "\"double\" and 'single' quotes", "Кириллица: ёЁ, щ, ъ — «кавычки»",
-                   "Заключение: изоляция годна."):
-        check(wanted in text, "LibreOffice: %r is on no page" % wanted)
-    if len(pages) >= 2:
-        check("Примечание" in pages[1], "LibreOffice: the heading row is not repeated on page 2")
-    if "landscape" in orientation:
-        chart_page = re.sub(r"\s+", " ", pages[orientation.index("landscape")])
-        for wanted in ("График tg δ по датам", "tg δ и Cx по датам", "Cx, пФ", "01-05", "12-05"):
-            check(wanted in chart_page, "LibreOffice: the chart page lacks %r: %r" % (wanted, chart_page[:300]))
+    for name in ("protocol", "stored"):
+        failures.extend(pages_checked(soffice, profile, work, name))
 
     # The writer's reader on the document as LibreOffice writes it back: its own XML (runs with
     # their properties, attributes in its order). LibreOffice 7.4 keeps the custom XML part but
     # drops the table's caption: it is put back into the first table before the reading.
+    path = os.path.join(work, "protocol.docx")
     resaved = os.path.join(work, "resaved")
     run(soffice, "--headless", "-env:UserInstallation=" + profile, "--convert-to",
         "docx:MS Word 2007 XML", "--outdir", resaved, path)
