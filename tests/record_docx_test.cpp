@@ -28,6 +28,12 @@ bool IsNameChar(char c) {
          c == '.' || static_cast<unsigned char>(c) >= 0x80;
 }
 
+// The characters of XML 1.0 (its production Char).
+bool IsXmlChar(unsigned long c) {
+  return c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 // "" when `xml` is well-formed, else where and why not.
 std::string WellFormed(std::string_view xml) {
   // Every character a UTF-8 one XML allows.
@@ -47,9 +53,7 @@ std::string WellFormed(std::string_view xml) {
       c = c << 6 | (t & 0x3F);
     }
     const bool overlong = (n == 3 && c < 0x800) || (n == 4 && c < 0x10000);
-    const bool allowed = c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0xD7FF) ||
-                         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-    if (overlong || !allowed) return "character not allowed at " + std::to_string(i);
+    if (overlong || !IsXmlChar(c)) return "character not allowed at " + std::to_string(i);
     i += n;
   }
   const auto reference = [&](std::size_t at) {  // at the '&': its length, or 0
@@ -65,9 +69,7 @@ std::string WellFormed(std::string_view xml) {
                               std::string::npos)
       return std::size_t{0};
     const unsigned long c = std::stoul(digits, nullptr, hex ? 16 : 10);
-    const bool allowed = c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0xD7FF) ||
-                         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-    return allowed ? semicolon - at + 1 : std::size_t{0};
+    return IsXmlChar(c) ? semicolon - at + 1 : std::size_t{0};
   };
   std::vector<std::string_view> open;
   int roots = 0;

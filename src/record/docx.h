@@ -75,7 +75,8 @@ class Writer {
   void Properties(std::string_view title, std::string_view createdUtc);
 
   // The custom XML part (customXml/item1.xml), written in pieces after the document's body:
-  // call after the last paragraph, before Finish. The text is written as given (it must be XML).
+  // call after the last paragraph, before Finish. The text is written as given (it must be XML;
+  // the writer adds nothing, not even a declaration) and kept deflated until Finish.
   void BeginCustomXml();
   void CustomXml(std::string_view xml);
 
