@@ -36,7 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // In a document's table it reads back as written (one row of one cell).
   if (size <= 4096) {
     std::string file;
-    Writer w([&](std::string_view b) { file += b; return std::string(); }, "ru-RU");
+    Writer w(
+        [&](std::string_view b) {
+          file += b;
+          return std::string();
+        },
+        "ru-RU");
     const Column column[] = {{"x", 1000, Align::Left}};
     w.BeginTable(column, "t");
     const std::string cell[] = {std::string(bytes)};
@@ -48,7 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(rows.size() == 2 && rows[1].size() == 1);
     // The cell's text is the escaped one read back: no byte of it outside a paragraph is lost.
     std::string again;
-    Writer w2([&](std::string_view b) { again += b; return std::string(); }, "ru-RU");
+    Writer w2(
+        [&](std::string_view b) {
+          again += b;
+          return std::string();
+        },
+        "ru-RU");
     w2.BeginTable(column, "t");
     const std::string shown[] = {rows[1][0]};
     w2.Row(shown);
