@@ -20,6 +20,10 @@ $SUDO apt-get install -y --no-install-recommends qt6-translations-l10n
 # The record's CSV export is opened in LibreOffice Calc, headless, in an English and a Russian
 # locale.
 $SUDO apt-get install -y --no-install-recommends libreoffice-calc-nogui
+# The protocol document (.docx) is deflated through zlib (the host's and MinGW-w64's) and read
+# back by python-docx and by LibreOffice Writer, headless, to PDF (read by poppler's tools).
+$SUDO apt-get install -y --no-install-recommends zlib1g-dev libz-mingw-w64-dev python3-docx \
+  poppler-utils libreoffice-writer-nogui
 # 32-bit Windows programs run under Debian's i386 wine. Only where the kernel runs 32-bit
 # programs: elsewhere the 32-bit loader cannot start, and Debian's wine command, which prefers
 # it when installed, would then fail for 64-bit programs too.

@@ -280,7 +280,15 @@ std::string ChartXml(const LineChart& chart) {
              "$1</c:f><c:strCache><c:ptCount val=\"1\"/><c:pt idx=\"0\"><c:v>";
       AppendEscaped(out, series.name);
       out += "</c:v></c:pt></c:strCache></c:strRef></c:tx>";
-      out += "<c:marker><c:symbol val=\"circle\"/><c:size val=\"5\"/></c:marker>";
+      // Each series its own colour, drawn as a line through its points.
+      static constexpr std::string_view kColours[] = {"1F77B4", "D62728", "2CA02C",
+                                                      "FF7F0E", "9467BD", "8C564B"};
+      const std::string fill = "<a:solidFill><a:srgbClr val=\"" +
+                               std::string(kColours[s % std::size(kColours)]) +
+                               "\"/></a:solidFill>";
+      out += "<c:spPr><a:ln w=\"22225\" cap=\"rnd\">" + fill + "<a:round/></a:ln></c:spPr>";
+      out += "<c:marker><c:symbol val=\"circle\"/><c:size val=\"5\"/><c:spPr>" + fill + "<a:ln>" +
+             fill + "</a:ln></c:spPr></c:marker>";
       out += "<c:cat><c:strRef><c:f>Sheet1!$A$2:$A$" + last + "</c:f><c:strCache><c:ptCount val=\"";
       out += std::to_string(count) + "\"/>";
       for (std::size_t i = 0; i < count; ++i) {
@@ -332,6 +340,30 @@ std::string Override(std::string_view part, std::string_view type) {
   return out;
 }
 
+// Thin single lines around a table and between its cells.
+void AppendBorders(std::string& out) {
+  for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
+    out += std::string("<w:") + side +
+           " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>";
+}
+
+// A table cell of the given width: each line of the text a paragraph of its own.
+void AppendCell(std::string& out, int width, std::string_view text, std::string_view paragraph,
+                bool bold) {
+  out += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(width) + "\" w:type=\"dxa\"/></w:tcPr>";
+  for (;;) {
+    const std::size_t br = text.find_first_of("\r\n");
+    out += "<w:p><w:pPr>";
+    out += paragraph;
+    out += "</w:pPr>";
+    AppendRun(out, text.substr(0, br), bold);
+    out += "</w:p>";
+    if (br == std::string_view::npos) break;
+    text.remove_prefix(br + (text.substr(br, 2) == "\r\n" ? 2 : 1));
+  }
+  out += "</w:tc>";
+}
+
 std::string StylesXml(std::string_view language) {
   std::string lang;
   AppendEscaped(lang, language);
@@ -370,9 +402,7 @@ std::string StylesXml(std::string_view language) {
       "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/>"
       "<w:basedOn w:val=\"TableNormal\"/><w:pPr><w:spacing w:after=\"0\"/></w:pPr>"
       "<w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr><w:tblPr><w:tblBorders>";
-  for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-    out += std::string("<w:") + side +
-           " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>";
+  AppendBorders(out);
   out += "</w:tblBorders></w:tblPr></w:style></w:styles>";
   return out;
 }
@@ -402,9 +432,11 @@ struct Writer::State {
   std::unique_ptr<zip::Part> custom;
   std::vector<std::string> charts;
   std::vector<Column> columns;
+  std::vector<std::string> cellParagraphs;  // the paragraph properties of each column's cells
   bool inTable = false;
   bool afterTable = false;
   bool finished = false;
+  std::string result;  // what Finish returned
   std::string title, created;
   std::string scratch;  // one row's XML, its memory kept from row to row
 };
@@ -460,15 +492,16 @@ void Writer::BeginTable(std::span<const Column> columns, std::string_view captio
   if (s.inTable) EndTable();
   if (columns.empty()) return;  // a table needs a column: nothing to write
   s.columns.assign(columns.begin(), columns.end());
+  s.cellParagraphs.clear();
+  for (const Column& c : columns)
+    s.cellParagraphs.push_back("<w:jc w:val=\"" + std::string(AlignValue(c.align)) + "\"/>");
   s.inTable = true;
   int total = 0;
   for (const Column& c : columns) total += c.width;
   std::string out = "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"";
   out += std::to_string(total);
   out += "\" w:type=\"dxa\"/><w:tblBorders>";
-  for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-    out += std::string("<w:") + side +
-           " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>";
+  AppendBorders(out);
   out +=
       "</w:tblBorders><w:tblLayout w:type=\"fixed\"/><w:tblLook w:val=\"04A0\" w:firstRow=\"1\" "
       "w:lastRow=\"0\" w:firstColumn=\"0\" w:lastColumn=\"0\" w:noHBand=\"1\" w:noVBand=\"1\"/>";
@@ -481,19 +514,8 @@ void Writer::BeginTable(std::span<const Column> columns, std::string_view captio
   // The heading row, repeated at the top of every page.
   std::string& row = s.scratch;
   row = "<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>";
-  for (const Column& c : columns) {
-    row += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(c.width) + "\" w:type=\"dxa\"/></w:tcPr>";
-    std::string_view text = c.heading;
-    for (;;) {
-      const std::size_t br = text.find_first_of("\r\n");
-      row += "<w:p><w:pPr><w:keepNext/><w:jc w:val=\"center\"/></w:pPr>";
-      AppendRun(row, text.substr(0, br), true);
-      row += "</w:p>";
-      if (br == std::string_view::npos) break;
-      text.remove_prefix(br + (text.substr(br, 2) == "\r\n" ? 2 : 1));
-    }
-    row += "</w:tc>";
-  }
+  for (const Column& c : columns)
+    AppendCell(row, c.width, c.heading, "<w:keepNext/><w:jc w:val=\"center\"/>", true);
   row += "</w:tr>";
   s.Write(row);
 }
@@ -505,21 +527,9 @@ void Writer::Row(std::span<const std::string> cells, bool bold) {
   row = "<w:tr><w:trPr><w:cantSplit/></w:trPr>";
   // As many cells as the table has columns: missing ones empty.
   for (std::size_t i = 0; i < s.columns.size(); ++i) {
-    const Column& c = s.columns[i];
-    row += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(c.width) + "\" w:type=\"dxa\"/></w:tcPr>";
-    std::string_view text = i < cells.size() ? std::string_view(cells[i]) : std::string_view();
-    // Each line of the cell a paragraph of its own.
-    for (;;) {
-      const std::size_t br = text.find_first_of("\r\n");
-      row += "<w:p><w:pPr><w:jc w:val=\"";
-      row += AlignValue(c.align);
-      row += "\"/></w:pPr>";
-      AppendRun(row, text.substr(0, br), bold);
-      row += "</w:p>";
-      if (br == std::string_view::npos) break;
-      text.remove_prefix(br + (text.substr(br, 2) == "\r\n" ? 2 : 1));
-    }
-    row += "</w:tc>";
+    AppendCell(row, s.columns[i].width,
+               i < cells.size() ? std::string_view(cells[i]) : std::string_view(),
+               s.cellParagraphs[i], bold);
   }
   row += "</w:tr>";
   s.Write(row);
@@ -571,7 +581,7 @@ void Writer::CustomXml(std::string_view xml) {
 
 std::string Writer::Finish(Orientation last) {
   State& s = *state_;
-  if (s.finished) return "the document is already finished";
+  if (s.finished) return s.result;
   if (s.inTable) EndTable();
   std::string out;
   // A table is followed by a paragraph, as word processors expect at the end of a body.
@@ -582,7 +592,7 @@ std::string Writer::Finish(Orientation last) {
   s.finished = true;
   std::string error = s.document.Close();
   if (s.custom && error.empty()) error = s.custom->Close();
-  if (!error.empty()) return error;
+  if (!error.empty()) return s.result = error;
 
   const std::string ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
   std::string types(kXmlDeclaration);
@@ -667,14 +677,14 @@ std::string Writer::Finish(Orientation last) {
   for (std::size_t i = 0; i < s.charts.size(); ++i)
     zip.Add("word/charts/chart" + std::to_string(i + 1) + ".xml", s.charts[i], s.deflate);
   if (s.custom) {
-    // The item's identity from its bytes: the same data, the same identity.
+    // The item's identity (a GUID) from its bytes: the same data, the same identity.
+    const std::uint32_t a = s.custom->crc(), b = Crc32("b", a), c = Crc32("c", b),
+                        d = Crc32("d", c);
     char id[40];
-    const std::uint32_t a = s.custom->crc(), b = Crc32(s.language, a);
     std::snprintf(id, sizeof id, "{%08X-%04X-%04X-%04X-%04X%08X}", static_cast<unsigned>(a),
-                  static_cast<unsigned>(b >> 16), static_cast<unsigned>(0x4000 | (b & 0x0FFF)),
-                  static_cast<unsigned>(0x8000 | (s.custom->size() & 0x3FFF)),
-                  static_cast<unsigned>(s.charts.size() & 0xFFFF),
-                  static_cast<unsigned>(s.custom->size() >> 14 & 0xFFFFFFFF));
+                  static_cast<unsigned>(b >> 16), static_cast<unsigned>(b & 0xFFFF),
+                  static_cast<unsigned>(c >> 16), static_cast<unsigned>(c & 0xFFFF),
+                  static_cast<unsigned>(d));
     zip.Add("customXml/item1.xml", *s.custom);
     std::string props(kXmlDeclaration);
     props += "<ds:datastoreItem ds:itemID=\"";
@@ -693,7 +703,7 @@ std::string Writer::Finish(Orientation last) {
   }
   zip.Add("docProps/core.xml", core, s.deflate);
   zip.Add("docProps/app.xml", app, s.deflate);
-  return zip.Finish();
+  return s.result = zip.Finish();
 }
 
 Entry ReadEntry(std::string_view zip, std::string_view name) {

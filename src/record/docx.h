@@ -54,6 +54,8 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
 
   // A paragraph of one style; `bold` prefix (a label such as "Organisation: ") then `text`.
+  // A tab in a text is a tab stop of the word processor, a line end (LF, CR LF, CR) a line
+  // break in the paragraph; in a table cell each line is a paragraph of its own.
   void Paragraph(std::string_view text, Style style = Style::Normal, std::string_view bold = {});
   // Ends the current section (its pages in `current`'s orientation); what follows starts on a
   // new page. The last section's orientation is given to Finish.
@@ -73,12 +75,15 @@ class Writer {
   void Properties(std::string_view title, std::string_view createdUtc);
 
   // The custom XML part (customXml/item1.xml), written in pieces after the document's body:
-  // call after the last paragraph, before Finish. The text is written as given (it must be XML).
+  // call after the last paragraph, before Finish. The text is written as given (it must be XML;
+  // the writer adds nothing, not even a declaration) and kept deflated until Finish.
   void BeginCustomXml();
   void CustomXml(std::string_view xml);
 
   // Writes the rest of the file; returns "" when every byte went to the sink, else the first
-  // failure's message (later calls after a failure do nothing).
+  // failure's message (later calls after a failure do nothing; Finish again returns the same).
+  // Nothing reaches the sink before Finish: each entry of the zip needs its sizes in its header,
+  // so the body is kept deflated in memory until then.
   std::string Finish(Orientation last = Orientation::Portrait);
 
  private:
@@ -99,7 +104,10 @@ struct Entry {
 Entry ReadEntry(std::string_view zip, std::string_view name);
 
 // The texts of the cells of every row of the table whose caption is `caption` in a
-// document.xml, its heading row first; a cell's text is its paragraphs' texts joined by "\n".
+// document.xml, its heading row first; a cell's text is its paragraphs' texts joined by "\n"
+// (the runs of a paragraph joined, a tab as "\t", a line break as "\n"). Elements are read by
+// their names with the prefix w:, as word processors write them; a table with no caption, or
+// with another one, is passed over (nested tables too). No such table: no rows.
 std::vector<std::vector<std::string>> TableTexts(std::string_view documentXml,
                                                  std::string_view caption);
 

@@ -268,7 +268,8 @@ struct Found {
 bool FindEntry(Bytes& z, const Directory& d, std::string_view name, Found& f, bool& damaged) {
   std::uint64_t at = d.offset;
   const std::uint64_t end = d.offset + d.size;
-  for (std::uint64_t i = 0; i < d.entries; ++i) {
+  std::uint64_t i = 0;
+  for (; i < d.entries; ++i) {
     if (end - at < 46 || z.U32(at) != kCentralSignature) break;
     const std::uint32_t nameLength = z.U16(at + 28);
     const std::uint32_t extraLength = z.U16(at + 30);
@@ -300,7 +301,7 @@ bool FindEntry(Bytes& z, const Directory& d, std::string_view name, Found& f, bo
     }
     at = next;
   }
-  damaged = !z.ok || (at != end && d.entries != 0);
+  damaged = !z.ok || i < d.entries;  // the directory ended before its last record
   return false;
 }
 
