@@ -103,8 +103,9 @@ for language, source, conclusion, title in [
               "%s: row %s's tg δ %r, the record %r" % (out, number, cells[5], row["tg δ %"]))
         check(cells[6] == row["Cx pF"].strip(),
               "%s: row %s's Cx %r, the record %r" % (out, number, cells[6], row["Cx pF"]))
-    check(any(row.cells[1].text == exported[0]["Object"] for row in table.rows),
-          out + ": the object's name (Cyrillic) is not in the table")
+    check(any(len(set(row.cells)) == 1 and row.cells[0].text == exported[0]["Object"]
+              for row in table.rows),
+          out + ": the object's name (Cyrillic) is not a line across the table")
 
     # LibreOffice Writer lays it out: every figure and the conclusion on its pages, the table's
     # pages landscape.
@@ -154,6 +155,19 @@ rewritten("protocol-ru.docx", "part-edited.docx", "customXml/item1.xml", "<tg>%s
 report = run("--check-record", "part-edited.docx", code=1)
 check(("row %s: tg δ expected %s found %s1" % (first["No."], tg, tg)) in report,
       "an edited figure of the rows' part is not named: %r" % report)
+
+# Saved again by LibreOffice Writer (which drops the table's caption but keeps the rows' part),
+# the protocol still passes the audit, and a figure edited in its table is still named.
+subprocess.run([SOFFICE, "--headless", "-env:UserInstallation=file://" + os.path.join(WORK, "profile"),
+                "--convert-to", "docx:MS Word 2007 XML", "--outdir", os.path.join(WORK, "resaved"),
+                "protocol-ru.docx"], check=True, stdout=subprocess.DEVNULL, timeout=240)
+resaved = os.path.join(WORK, "resaved", "protocol-ru.docx")
+report = run("--check-record", resaved)
+check(report.endswith("rows checked, all agree\n"), "saved again by LibreOffice: %r" % report)
+rewritten(resaved, "resaved-edited.docx", "word/document.xml", ">%s<" % cx, ">%s9<" % cx)
+report = run("--check-record", "resaved-edited.docx", code=1)
+check(("row %s: Cx" % first["No."]) in report,
+      "an edited figure of LibreOffice's copy is not named: %r" % report)
 
 # Unreadable input and an output that cannot be written: exit 2, nothing left at OUT.
 run("--protocol", "no-such.journal", "--output", "x.docx", code=2)

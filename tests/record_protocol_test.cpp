@@ -112,6 +112,10 @@ TEST(Protocol, RowsPartAndTableAgreeUntilEdited) {
   const std::string figure = ">" + Trimmed(rows[3].measurement.cx) + "<";
   ASSERT_NE(document.find(figure), std::string::npos);
   document.replace(document.find(figure), figure.size(), ">999.9<");
+  // ... and without the table's caption, as one word processor saves it again.
+  const std::string caption = "<w:tblCaption w:val=\"tgdelta rows\"/>";
+  ASSERT_NE(document.find(caption), std::string::npos);
+  document.erase(document.find(caption), caption.size());
   std::string edited;
   zip::Writer rezipped([&](std::string_view piece) {
     edited.append(piece);

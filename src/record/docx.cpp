@@ -535,6 +535,23 @@ void Writer::Row(std::span<const std::string> cells, bool bold) {
   s.Write(row);
 }
 
+void Writer::SpanRow(std::string_view text, bool bold) {
+  State& s = *state_;
+  if (!s.Open() || !s.inTable || s.columns.empty()) return;
+  int width = 0;
+  for (const Column& c : s.columns) width += c.width;
+  std::string& row = s.scratch;
+  row = "<w:tr><w:trPr><w:cantSplit/></w:trPr>";
+  std::string cell;
+  AppendCell(cell, width, text, s.cellParagraphs[0], bold);
+  // The one cell spans every column of the table's grid.
+  const std::string span = "<w:gridSpan w:val=\"" + std::to_string(s.columns.size()) + "\"/>";
+  cell.insert(cell.find("</w:tcPr>"), span);
+  row += cell;
+  row += "</w:tr>";
+  s.Write(row);
+}
+
 void Writer::EndTable() {
   State& s = *state_;
   if (!s.Open() || !s.inTable) return;
@@ -847,8 +864,12 @@ struct TableReading {
 
 }  // namespace
 
-std::vector<std::vector<std::string>> TableTexts(std::string_view xml, std::string_view caption) {
-  const std::string wanted = Unescaped(Escaped(caption));
+namespace {
+
+// The rows of the first table `wanted` takes (by its caption and its rows), none when no table
+// is taken.
+template <class Wanted>
+std::vector<std::vector<std::string>> FindTable(std::string_view xml, Wanted wanted) {
   std::vector<TableReading> tables;
   std::size_t i = 0;
   while (i < xml.size()) {
@@ -913,7 +934,7 @@ std::vector<std::vector<std::string>> TableTexts(std::string_view xml, std::stri
       } else if (tag.closing && !tables.empty()) {
         TableReading& t = tables.back();
         t.EndRow();
-        if (t.caption == wanted) return std::move(t.rows);
+        if (wanted(t.caption, t.rows)) return std::move(t.rows);
         tables.pop_back();
       }
       continue;
@@ -958,6 +979,23 @@ std::vector<std::vector<std::string>> TableTexts(std::string_view xml, std::stri
     }
   }
   return {};
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> TableTexts(std::string_view xml, std::string_view caption) {
+  const std::string name = Unescaped(Escaped(caption));
+  return FindTable(xml, [&](const std::string& c, const std::vector<std::vector<std::string>>&) {
+    return c == name;
+  });
+}
+
+std::vector<std::vector<std::string>> TableWithHeading(std::string_view xml,
+                                                       std::span<const std::string> heading) {
+  return FindTable(xml, [&](const std::string&, const std::vector<std::vector<std::string>>& rows) {
+    return !rows.empty() &&
+           std::equal(rows.front().begin(), rows.front().end(), heading.begin(), heading.end());
+  });
 }
 
 }  // namespace tgdelta::record::docx

@@ -65,6 +65,8 @@ class Writer {
   // alternative text), by which a reader may find it.
   void BeginTable(std::span<const Column> columns, std::string_view caption);
   void Row(std::span<const std::string> cells, bool bold = false);
+  // A row of one cell across every column (a group's heading), aligned as the first column.
+  void SpanRow(std::string_view text, bool bold = true);
   void EndTable();
 
   // A chart in the flow of the text, as wide as the page allows.
@@ -110,5 +112,9 @@ Entry ReadEntry(std::string_view zip, std::string_view name);
 // with another one, is passed over (nested tables too). No such table: no rows.
 std::vector<std::vector<std::string>> TableTexts(std::string_view documentXml,
                                                  std::string_view caption);
+// The same of the first table whose heading row is `heading`: a table whose caption a word
+// processor dropped when it saved the document again is still found.
+std::vector<std::vector<std::string>> TableWithHeading(std::string_view documentXml,
+                                                       std::span<const std::string> heading);
 
 }  // namespace tgdelta::record::docx

@@ -653,9 +653,7 @@ std::string WriteProtocol(const ProtocolInput& input, const docx::Sink& sink, bo
   ForEachLine(c, [&](const ObjectGroup& o, std::size_t n, std::size_t i) {
     if (current != &o) {
       current = &o;
-      std::vector<std::string> heading(kColumnTotal);
-      heading[1] = o.name;
-      writer.Row(heading, true);
+      writer.SpanRow(o.name);
     }
     writer.Row(c.Cells(n, i));
   });
@@ -741,8 +739,8 @@ std::string ProtocolHtml(const ProtocolInput& input) {
   ForEachLine(c, [&](const ObjectGroup& o, std::size_t n, std::size_t i) {
     if (current != &o) {
       current = &o;
-      out += "<tr class=\"g\"><td></td><td colspan=\"" + std::to_string(kColumnTotal - 1) + "\">" +
-             h(o.name) + "</td></tr>\n";
+      out += "<tr class=\"g\"><td colspan=\"" + std::to_string(kColumnTotal) + "\">" + h(o.name) +
+             "</td></tr>\n";
     }
     const std::vector<std::string> cells = c.Cells(n, i);
     out += "<tr>";
@@ -828,12 +826,20 @@ std::vector<std::string> TableDifferences(std::string_view docxBytes, const Prot
   std::vector<std::string> differences;
   const docx::Entry document = docx::ReadEntry(docxBytes, "word/document.xml");
   if (!document.error.empty()) return {"the document's text: " + document.error};
-  const std::vector<std::vector<std::string>> table = docx::TableTexts(document.data, kRowsTable);
+  // The table by its caption, or, where a word processor dropped the caption when it saved the
+  // document again, by its heading row.
+  std::vector<std::vector<std::string>> table = docx::TableTexts(document.data, kRowsTable);
+  for (const texts::Language language : {texts::Language::Russian, texts::Language::English}) {
+    if (!table.empty()) break;
+    std::vector<std::string> heading;
+    for (const TableColumn& t : kColumns) heading.emplace_back(texts::Get(t.heading, language));
+    table = docx::TableWithHeading(document.data, heading);
+  }
   if (table.empty()) return {"the table of rows is not in the document"};
-  // The table's lines by their No.; a line of an object's name has none.
+  // The table's lines by their No.; an object's line (one cell across the table) has none.
   std::unordered_map<std::string, const std::vector<std::string>*> lines;
   for (std::size_t r = 1; r < table.size(); ++r) {
-    if (!table[r].empty() && !Trimmed(table[r][0]).empty()) lines[Trimmed(table[r][0])] = &table[r];
+    if (table[r].size() == kColumnTotal) lines[Trimmed(table[r][0])] = &table[r];
   }
   const std::vector<std::string>& headings = table.front();
   for (std::size_t i = 0; i < rows.rows.size(); ++i) {
