@@ -285,7 +285,7 @@ const PANEL_TAB_ORDER = ['EditButton', 'ExportButton', 'ProtocolButton', 'Protoc
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
-async function until(what, probe) {
+export async function until(what, probe) {
   for (let waited = 0; ; waited += 20) {
     const value = await probe();
     if (value) return value;

@@ -1,11 +1,12 @@
 // The protocol of the measurement in Chromium, in each language: the shared case, with the
 // document taken from the browser's own download.
 import { after, test } from 'node:test';
+import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { closeBrowser, staticServer, Window } from './fixture.mjs';
-import { PROTOCOL_TEXTS, protocolCase } from './protocol_cases.mjs';
+import { PROTOCOL_TEXTS, protocolCase, readDocx, savedDownload } from './protocol_cases.mjs';
 
 after(closeBrowser);
 
@@ -41,3 +42,34 @@ for (const locale of Object.keys(PROTOCOL_TEXTS)) {
     }
   });
 }
+
+// A browser whose storage refuses the settings: the dialog opens empty and the status line says
+// why they could not be read; on OK the protocol is still made, and the status line says that
+// the settings are not saved.
+test('settings the storage refuses: the protocol still made, the failures said', { timeout: 120000 }, () =>
+  Window.run(async (w) => {
+    await w.page.addInitScript(() => {
+      Storage.prototype.getItem = () => {
+        throw new DOMException('The operation is insecure.', 'SecurityError');
+      };
+      Storage.prototype.setItem = () => {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    await w.reload();
+    withProtocolFace(w);
+    await w.type('0.012\n1000\n');
+    await w.press('Control+r');
+    await w.press('Control+Shift+R');
+    await w.page.click('#ProtocolButton');
+    await w.page.waitForSelector('#ProtocolSettings[open]');
+    assert.equal(await w.page.textContent('#StatusLine'),
+      "The protocol's settings could not be read: SecurityError: The operation is insecure.");
+    assert.equal(await w.value('SettingOrganisationEdit'), '');
+    await w.page.keyboard.type('Lab <&>');
+    const download = await w.protocolDownload(() => w.press('Enter'));
+    assert.equal(await w.page.textContent('#StatusLine'),
+      `Protocol written to ${download.name}: 1 row. ` +
+      "The protocol's settings are not saved: QuotaExceededError: The quota has been exceeded.");
+    assert.ok(readDocx(savedDownload(download)).paragraphs.some((p) => p.includes('Lab <&>')));
+  }, { device: { viewport: { width: 1024, height: 768 } } }));

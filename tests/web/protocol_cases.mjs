@@ -13,7 +13,7 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { CALC } from './fixture.mjs';
-import { recordRows } from './cases.mjs';
+import { recordRows, until } from './cases.mjs';
 
 const PYTHON = '/usr/bin/python3'; // Debian's, with python3-docx
 
@@ -38,16 +38,6 @@ export const PROTOCOL_TEXTS = {
   },
 };
 
-const pause = (ms) => new Promise((done) => setTimeout(done, ms));
-
-async function until(what, probe) {
-  for (let waited = 0; ; waited += 20) {
-    const value = await probe();
-    if (value) return value;
-    if (waited > 8000) assert.fail(`${what}: not within 8 s`);
-    await pause(20);
-  }
-}
 
 // The paragraphs and the tables' rows of a .docx, and its zip's test, as Python reads them.
 const READ_DOCX = `
@@ -61,6 +51,13 @@ print(json.dumps({
     "testzip": bad,
 }))
 `;
+
+// A download's bytes in a file of its name, in a folder of its own.
+export function savedDownload({ name, bytes }) {
+  const file = join(mkdtempSync(join(tmpdir(), 'tgdelta-protocol-')), name);
+  writeFileSync(file, bytes);
+  return file;
+}
 
 export function readDocx(file) {
   return JSON.parse(execFileSync(PYTHON, ['-c', READ_DOCX, file], { encoding: 'utf8' }));
@@ -138,8 +135,7 @@ export function protocolCase(language) {
     await until('the status of the protocol', async () => (await w.evaluate(protocolShown)).status === t.written(download.name));
     assert.equal(await w.focused(), 'ProtocolSelectedButton', 'the focus is back on the button');
 
-    const file = join(mkdtempSync(join(tmpdir(), 'tgdelta-protocol-')), download.name);
-    writeFileSync(file, download.bytes);
+    const file = savedDownload(download);
     if (CALC !== '') {
       // Exit 0 or execFileSync throws.
       const audit = execFileSync(CALC, ['--check-record', file], { encoding: 'utf8' });
