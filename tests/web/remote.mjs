@@ -5,7 +5,9 @@
 // expect, or a script error in the page, fails the action that caused it.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { createServer } from 'node:net';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
@@ -194,8 +196,8 @@ class RemoteWindow {
   }
 
   // The document the page gives as a download once `trigger` has run, read through the page:
-  // the Blob its link names (neither driver here hands over the browser's downloads). The
-  // link's own click is left out, so that no download reaches the browser's folder or dialog.
+  // the Blob its link names (WebKitWebDriver hands over no downloads). The link's own click is
+  // left out, so that no download reaches the browser's folder or dialog.
   async protocolDownload(trigger) {
     await this.evaluate(() => {
       const blobs = new Map();
@@ -249,7 +251,9 @@ class RemoteWindow {
 const DEFAULT_LAUNCH = { language: 'en-US', view: { width: 640, height: 480 } };
 
 export class FirefoxWindow extends RemoteWindow {
-  static async launch({ language, view } = DEFAULT_LAUNCH) {
+  // `downloads`: the page opened in a browser context of its own whose downloads the browser
+  // saves into a private folder (WebDriver BiDi's download behaviour).
+  static async launch({ language, view, downloads = false } = DEFAULT_LAUNCH) {
     const { default: puppeteer } = await import('puppeteer-core');
     const browser = await puppeteer.launch({
       browser: 'firefox',
@@ -263,7 +267,16 @@ export class FirefoxWindow extends RemoteWindow {
     });
     const w = new FirefoxWindow();
     w.browser = browser;
-    w.page = await browser.newPage();
+    w.downloads = null;
+    if (downloads) {
+      w.downloads = mkdtempSync(join(tmpdir(), 'tgdelta-firefox-downloads-'));
+      const context = await browser.createBrowserContext({
+        downloadBehavior: { policy: 'allow', downloadPath: w.downloads },
+      });
+      w.page = await context.newPage();
+    } else {
+      w.page = await browser.newPage();
+    }
     await w.page.setViewport(view);
     return w;
   }
@@ -293,6 +306,24 @@ export class FirefoxWindow extends RemoteWindow {
 
   typeText(text) {
     return this.page.keyboard.type(text);
+  }
+
+  // The document the browser itself downloaded once `trigger` has run: the file it saved.
+  async protocolDownload(trigger) {
+    if (this.downloads === null) return super.protocolDownload(trigger);
+    const before = new Set(readdirSync(this.downloads));
+    await trigger();
+    await this.check();
+    for (let waited = 0; ; waited += 50) {
+      const names = readdirSync(this.downloads).filter((n) => !before.has(n));
+      // Firefox writes into a .part file beside it and renames that when done.
+      const name = names.find((n) => n.endsWith('.docx'));
+      if (name !== undefined && !names.some((n) => n.endsWith('.part'))) {
+        return { name, bytes: readFileSync(join(this.downloads, name)) };
+      }
+      if (waited > 10000) assert.fail(`no download saved (${names.join(', ')})`);
+      await new Promise((done) => setTimeout(done, 50));
+    }
   }
 
   async clickAt(x, y, { ctrl = false }) {
@@ -473,7 +504,7 @@ export function engineTests(Kind) {
   // The protocol of the selected rows, its settings kept over a reload, and its printing.
   for (const language of Object.keys(PROTOCOL_TEXTS)) {
     test(`the protocol of the selected rows and its printing in ${language}`, { timeout: 90000 }, async () => {
-      const other = await Kind.launch({ language, view: { width: 1024, height: 768 } });
+      const other = await Kind.launch({ language, view: { width: 1024, height: 768 }, downloads: true });
       try {
         await other.run(protocolCase(language));
       } finally {
