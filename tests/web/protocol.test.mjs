@@ -73,3 +73,32 @@ test('settings the storage refuses: the protocol still made, the failures said',
       "The protocol's settings are not saved: QuotaExceededError: The quota has been exceeded.");
     assert.ok(readDocx(savedDownload(download)).paragraphs.some((p) => p.includes('Lab <&>')));
   }, { device: { viewport: { width: 1024, height: 768 } } }));
+
+// The print view as Chromium prints it (its PDF of the print media): A4 pages, the results
+// table on a landscape page between the portrait ones of the header and the signatures.
+test('the printed protocol: A4, its results table on a landscape page', { timeout: 120000 }, () =>
+  Window.run(async (w) => {
+    await w.page.waitForSelector('html[data-record=ready]');
+    await w.type('0.012\n1000\n');
+    await w.press('Control+r');
+    await w.press('Control+Shift+R');
+    await w.evaluate(() => {
+      window.print = () => {
+        window.__printed = document.getElementById('PrintView').innerHTML;
+      };
+    });
+    await w.page.click('#ProtocolPrintButton');
+    await w.page.waitForSelector('#ProtocolSettings[open]');
+    await w.press('Enter');
+    await w.page.waitForFunction(() => window.__printed !== undefined);
+    // The view as it was while printing, printed to a PDF.
+    await w.evaluate(() => {
+      document.getElementById('PrintView').innerHTML = window.__printed;
+      document.documentElement.classList.add('printing');
+    });
+    const pdf = (await w.page.pdf({ preferCSSPageSize: true })).toString('latin1');
+    const pages = [...pdf.matchAll(/\/MediaBox \[0 0 ([\d.]+) ([\d.]+)\]/g)]
+      .map(([, width, height]) => (Math.round(width) === 595 && Math.round(height) === 842 ? 'portrait'
+        : Math.round(width) === 842 && Math.round(height) === 595 ? 'landscape' : `${width} x ${height}`));
+    assert.deepEqual(pages.sort(), ['landscape', 'portrait', 'portrait']);
+  }, { device: { viewport: { width: 1024, height: 768 } } }));
