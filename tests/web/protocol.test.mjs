@@ -75,10 +75,18 @@ test('settings the storage refuses: the protocol still made, the failures said',
   }, { device: { viewport: { width: 1024, height: 768 } } }));
 
 // The print view as Chromium prints it (its PDF of the print media): A4 pages, the results
-// table on a landscape page between the portrait ones of the header and the signatures.
+// table on a landscape page between the portrait ones of the header and the signatures. An
+// empty record makes no protocol, and asks for no settings.
 test('the printed protocol: A4, its results table on a landscape page', { timeout: 120000 }, () =>
   Window.run(async (w) => {
     await w.page.waitForSelector('html[data-record=ready]');
+    await w.press('Control+Shift+R');
+    for (const button of ['#ProtocolButton', '#ProtocolPrintButton']) {
+      await w.page.click(button);
+      assert.equal(await w.page.textContent('#StatusLine'), 'No rows for the protocol.');
+      assert.equal(await w.evaluate(() => document.getElementById('ProtocolSettings').open), false);
+    }
+    await w.page.click('#Edit2');
     await w.type('0.012\n1000\n');
     await w.press('Control+r');
     await w.press('Control+Shift+R');
