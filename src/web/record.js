@@ -205,6 +205,7 @@ function enableButtons() {
   enableButton('UndoDeleteButton', recordState.canUndo);
   enableButton('DeleteButton', !none);
   enableButton('ExportSelectedButton', !none);
+  enableButton('ProtocolSelectedButton', !none);
   enableButton('EditButton', recordState.current >= 0);
 }
 
@@ -420,14 +421,7 @@ function exportRows(selectedOnly) {
       }
     })()));
   const file = recordText('exportFileName', localDate());
-  const url = URL.createObjectURL(new Blob([csv], { type: 'text/csv;charset=utf-8' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = file;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 60000);
+  giveDownload(new Blob([csv], { type: 'text/csv;charset=utf-8' }), file);
   setStatus(recordText('exported', selectedOnly ? ids.length : recordState.rows.length, file));
 }
 
@@ -595,6 +589,7 @@ function buildRecord() {
       button.setAttribute('aria-keyshortcuts', ariaKeys(action.key));
     buttons.appendChild(button);
   }
+  buildProtocol(buttons);
   const status = document.getElementById('StatusLine');
   status.setAttribute('aria-label', t.StatusName);
 
@@ -636,6 +631,7 @@ function ensureRecord() {
   on('ExportButton', 'click', () => exportRows(false));
   on('ExportSelectedButton', 'click', () => exportRows(true));
   on('CloseButton', 'click', closeRecord);
+  wireProtocol();
   // Escape closes the panel as it closes the desktop record window (a dialog the page shows
   // beside the window, not over it, gets no cancel of its own from the browser).
   on('RecordWindow', 'keydown', (event) => {

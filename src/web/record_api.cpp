@@ -378,3 +378,162 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_csv(const char* text, int length, int
 }
 
 }  // extern "C"
+
+// ---- The protocol of the measurement --------------------------------------------------------
+// The page keeps the protocol's settings as the settings file holds them (record::SettingsText)
+// in its own storage; the protocol of the rows chosen is made here from the page's record, in
+// the program's language, as a .docx the page gives as a download and as HTML it prints.
+
+#include "form/protocol_settings.h"
+#include "record/protocol.h"
+
+namespace {
+
+// The passports the protocol names its objects' data from. The page keeps no passports yet:
+// once it does, they are given here (record::PassportBook::Objects()).
+std::vector<record::ObjectPassport> PagePassports() {
+  return {};
+}
+
+// The document last made, handed out by tg_record_protocol_bytes.
+std::string g_protocol;
+
+// The protocol of the rows of the ids given (all rows when none), numbered as the page numbers
+// them, dated `date` ("2027-01-01", the page's local date), with the settings of their text.
+record::ProtocolInput ProtocolOf(const std::vector<std::string>& ids, std::string date,
+                                 std::string_view settingsText) {
+  record::ProtocolInput input;
+  input.record = &TheStore().Rows();
+  for (std::size_t i = 0; i < input.record->size(); ++i) {
+    if (ids.empty() || std::find(ids.begin(), ids.end(), (*input.record)[i].id) != ids.end())
+      input.chosen.push_back(i);
+  }
+  input.passports = PagePassports();
+  input.settings = record::SettingsFromText(settingsText);
+  input.date = std::move(date);
+  input.language = texts::Current();
+  return input;
+}
+
+// The date, then the ids (US-joined), as the page gives them.
+record::ProtocolInput ProtocolOf(const char* text, int length, const char* settings,
+                                 int settingsLength) {
+  std::vector<std::string> f = Fields(text, length);
+  std::string date = std::move(f.front());
+  f.erase(f.begin());
+  return ProtocolOf(
+      f, std::move(date),
+      std::string_view(settings,
+                       settingsLength > 0 ? static_cast<std::size_t>(settingsLength) : 0));
+}
+
+// The key of a settings' field in the settings' text.
+std::string SettingsKey(std::string record::ProtocolSettings::*value) {
+  record::ProtocolSettings marked;
+  marked.*value = "\x01";
+  const std::string text = record::SettingsText(marked);
+  const std::size_t at = text.find("=\x01");
+  const std::size_t from = text.rfind('\n', at);
+  return at == std::string::npos || from == std::string::npos
+             ? std::string()
+             : text.substr(from + 1, at - from - 1);
+}
+
+}  // namespace
+
+extern "C" {
+
+// The settings dialog as JSON: its title, its buttons, and each field (its id, label with its
+// mnemonic, key in the settings' text, width at 96 dpi) with its value from the settings' text
+// given (as the page stored it; none: empty settings).
+EMSCRIPTEN_KEEPALIVE const char* tg_record_protocol_settings(const char* text, int length,
+                                                             int* outLength) {
+  const record::ProtocolSettings settings = record::SettingsFromText(
+      std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0));
+  std::string out = "{\"title\":";
+  AppendJson(out, texts::Get(texts::Text::ProtocolSettingsTitle));
+  out += ",\"ok\":";
+  AppendJson(out, texts::Get(texts::Text::OkButton));
+  out += ",\"cancel\":";
+  AppendJson(out, texts::Get(texts::Text::CancelButton));
+  out += ",\"fields\":[";
+  bool first = true;
+  for (const form::SettingsField& f : form::SettingsFields()) {
+    if (!first) out += ',';
+    first = false;
+    out += "{\"id\":";
+    AppendJson(out, f.objectName);
+    out += ",\"label\":";
+    AppendJson(out, texts::Get(f.label));
+    out += ",\"key\":";
+    AppendJson(out, SettingsKey(f.value));
+    out += ",\"width\":" + std::to_string(f.width) + ",\"value\":";
+    AppendJson(out, settings.*f.value);
+    out += '}';
+  }
+  out += "]}";
+  return Return(std::move(out), outLength);
+}
+
+// The settings typed in the dialog (its fields' values in their order, US-joined) as the text
+// the page stores them in.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_protocol_settings_text(const char* text, int length,
+                                                                  int* outLength) {
+  const std::vector<std::string> values = Fields(text, length);
+  record::ProtocolSettings settings;
+  std::size_t i = 0;
+  for (const form::SettingsField& f : form::SettingsFields())
+    if (i < values.size()) settings.*f.value = values[i++];
+  return Return(record::SettingsText(settings), outLength);
+}
+
+// The protocol of the rows given (the date, then their ids: all rows when none) with the
+// settings' text, as a .docx of stored entries. Answers its file name, the status line's text
+// and the document's size as JSON; the document itself is taken with tg_record_protocol_bytes
+// (none when it could not be made).
+EMSCRIPTEN_KEEPALIVE const char* tg_record_protocol(const char* text, int length,
+                                                    const char* settings, int settingsLength,
+                                                    int* outLength) {
+  const record::ProtocolInput input = ProtocolOf(text, length, settings, settingsLength);
+  const std::string file = form::ProtocolFileName(input.date);
+  g_protocol.clear();
+  std::string status;
+  if (input.chosen.empty()) {
+    status = texts::Get(texts::Text::ProtocolNoRows);
+  } else {
+    const std::string error = record::WriteProtocol(
+        input,
+        [](std::string_view bytes) {
+          g_protocol.append(bytes);
+          return std::string();
+        },
+        false);
+    if (error.empty()) {
+      status = form::status::ProtocolWritten(file, input.chosen.size());
+    } else {
+      g_protocol.clear();
+      status = form::status::ProtocolNotWritten(file, error);
+    }
+  }
+  std::string out = "{\"file\":";
+  AppendJson(out, file);
+  out += ",\"status\":";
+  AppendJson(out, status);
+  out += ",\"size\":" + std::to_string(g_protocol.size()) + '}';
+  return Return(std::move(out), outLength);
+}
+
+// The document tg_record_protocol made: its bytes (NULs among them) and their number.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_protocol_bytes(int* outLength) {
+  return Return(std::move(g_protocol), outLength);
+}
+
+// The same protocol as HTML, for the page's print view ("" when there are no rows).
+EMSCRIPTEN_KEEPALIVE const char* tg_record_protocol_html(const char* text, int length,
+                                                         const char* settings, int settingsLength,
+                                                         int* outLength) {
+  const record::ProtocolInput input = ProtocolOf(text, length, settings, settingsLength);
+  return Return(input.chosen.empty() ? std::string() : record::ProtocolHtml(input), outLength);
+}
+
+}  // extern "C"

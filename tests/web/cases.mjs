@@ -257,7 +257,8 @@ export const LANGUAGES = [
     title: 'Журнал измерений',
     legend: 'Следующая строка получит',
     labels: ['Объект:', 'Точка:', 'Напряжение, кВ:', 'Температура, °C:', 'Влажность, %:', 'Примечание:'],
-    buttons: ['Изменить...', 'Удалить', 'Отменить удаление', 'Экспорт...', 'Экспорт выбранных...', 'Закрыть'],
+    buttons: ['Изменить...', 'Удалить', 'Отменить удаление', 'Экспорт...', 'Экспорт выбранных...', 'Протокол...',
+      'Протокол выбранных строк...', 'Печать...', 'Закрыть'],
     headings: ['№', 'Дата и время', 'Объект', 'Точка измерения', 'Напряжение кВ', 'tg δ %', 'Cx пФ',
       'Заключение (расчёт)'],
   }],
@@ -270,20 +271,21 @@ export const LANGUAGES = [
     title: 'Measurement record',
     legend: 'The next row takes',
     labels: ['Object:', 'Connection:', 'Voltage, kV:', 'Temperature, °C:', 'Humidity, %:', 'Note:'],
-    buttons: ['Edit...', 'Delete', 'Undo delete', 'Export...', 'Export selected...', 'Close'],
+    buttons: ['Edit...', 'Delete', 'Undo delete', 'Export...', 'Export selected...', 'Protocol...',
+      'Protocol of the selected rows...', 'Print...', 'Close'],
     headings: ['No.', 'Date and time', 'Object', 'Connection', 'Test voltage kV', 'tg δ %', 'Cx pF',
       'Verdict (derived)'],
   }],
 ];
 
 // The panel's controls in the order Tab visits them with one row recorded and none selected
-// (Delete, Undo delete and Export selected are disabled then).
-const PANEL_TAB_ORDER = ['EditButton', 'ExportButton', 'CsvDialect', 'CloseButton', 'ObjectEdit',
+// (Delete, Undo delete, Export selected and the protocol of the selected rows are disabled then).
+const PANEL_TAB_ORDER = ['EditButton', 'ExportButton', 'ProtocolButton', 'ProtocolPrintButton', 'CsvDialect', 'CloseButton', 'ObjectEdit',
   'ConnectionEdit', 'VoltageEdit', 'TemperatureEdit', 'HumidityEdit', 'NoteEdit', 'RecordTable'];
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
-async function until(what, probe) {
+export async function until(what, probe) {
   for (let waited = 0; ; waited += 20) {
     const value = await probe();
     if (value) return value;

@@ -5,13 +5,16 @@
 // expect, or a script error in the page, fails the action that caused it.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { createServer } from 'node:net';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 import { ENGINE_CASES, LANGUAGES, languageCase } from './cases.mjs';
 import { PAGE, boxOfControl, pointIn } from './fixture.mjs';
 import { POINT_TEXTS, pointCase } from './point_cases.mjs';
+import { PROTOCOL_TEXTS, protocolCase } from './protocol_cases.mjs';
 
 const FIREFOX = process.env.TGDELTA_FIREFOX || '/usr/bin/firefox-esr';
 const WEBKIT_DRIVER = process.env.TGDELTA_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
@@ -192,6 +195,46 @@ class RemoteWindow {
     assert.equal(await this.boxesSeen(), this.announced, 'the box did not open again');
   }
 
+  // The document the page gives as a download once `trigger` has run, read through the page:
+  // the Blob its link names (WebKitWebDriver hands over no downloads). The link's own click is
+  // left out, so that no download reaches the browser's folder or dialog.
+  async protocolDownload(trigger) {
+    await this.evaluate(() => {
+      const blobs = new Map();
+      const createObjectURL = URL.createObjectURL;
+      URL.createObjectURL = (blob) => {
+        const url = createObjectURL.call(URL, blob);
+        blobs.set(url, blob);
+        return url;
+      };
+      window.__tgdeltaDownloads = [];
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        if (!this.download || !blobs.has(this.href)) return click.call(this);
+        const name = this.download;
+        const blob = blobs.get(this.href);
+        window.__tgdeltaDownloads.push({ name, type: blob.type, bytes: null });
+        const taken = window.__tgdeltaDownloads[window.__tgdeltaDownloads.length - 1];
+        blob.arrayBuffer().then((buffer) => {
+          const bytes = new Uint8Array(buffer);
+          let text = '';
+          for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+          taken.bytes = btoa(text);
+        });
+      };
+    });
+    await trigger();
+    for (let waited = 0; ; waited += 50) {
+      const [taken] = await this.evaluate(() => window.__tgdeltaDownloads);
+      if (taken !== undefined && taken.bytes !== null) {
+        assert.equal(taken.type, 'application/vnd.openxmlformats-officedocument.wordprocessingml.document');
+        return { name: taken.name, bytes: Buffer.from(taken.bytes, 'base64') };
+      }
+      if (waited > 10000) assert.fail('no download given');
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  }
+
   // Runs a test body on the page opened afresh; the window's watch is checked at the end too.
   async run(body) {
     await this.open();
@@ -208,7 +251,9 @@ class RemoteWindow {
 const DEFAULT_LAUNCH = { language: 'en-US', view: { width: 640, height: 480 } };
 
 export class FirefoxWindow extends RemoteWindow {
-  static async launch({ language, view } = DEFAULT_LAUNCH) {
+  // `downloads`: the page opened in a browser context of its own whose downloads the browser
+  // saves into a private folder (WebDriver BiDi's download behaviour).
+  static async launch({ language, view, downloads = false } = DEFAULT_LAUNCH) {
     const { default: puppeteer } = await import('puppeteer-core');
     const browser = await puppeteer.launch({
       browser: 'firefox',
@@ -222,7 +267,16 @@ export class FirefoxWindow extends RemoteWindow {
     });
     const w = new FirefoxWindow();
     w.browser = browser;
-    w.page = await browser.newPage();
+    w.downloads = null;
+    if (downloads) {
+      w.downloads = mkdtempSync(join(tmpdir(), 'tgdelta-firefox-downloads-'));
+      const context = await browser.createBrowserContext({
+        downloadBehavior: { policy: 'allow', downloadPath: w.downloads },
+      });
+      w.page = await context.newPage();
+    } else {
+      w.page = await browser.newPage();
+    }
     await w.page.setViewport(view);
     return w;
   }
@@ -248,6 +302,45 @@ export class FirefoxWindow extends RemoteWindow {
 
   pointer(x, y, count) {
     return this.page.mouse.click(x, y, { count });
+  }
+
+  typeText(text) {
+    return this.page.keyboard.type(text);
+  }
+
+  // The document the browser itself downloaded once `trigger` has run: the file it saved.
+  async protocolDownload(trigger) {
+    if (this.downloads === null) return super.protocolDownload(trigger);
+    const before = new Set(readdirSync(this.downloads));
+    await trigger();
+    await this.check();
+    for (let waited = 0; ; waited += 50) {
+      const names = readdirSync(this.downloads).filter((n) => !before.has(n));
+      // Firefox writes into a .part file beside it and renames that when done.
+      const name = names.find((n) => n.endsWith('.docx'));
+      if (name !== undefined && !names.some((n) => n.endsWith('.part'))) {
+        return { name, bytes: readFileSync(join(this.downloads, name)) };
+      }
+      if (waited > 10000) assert.fail(`no download saved (${names.join(', ')})`);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  }
+
+  async clickAt(x, y, { ctrl = false }) {
+    if (ctrl) await this.page.keyboard.down('Control');
+    await this.page.mouse.click(x, y);
+    if (ctrl) await this.page.keyboard.up('Control');
+    await this.check();
+  }
+
+  // Print media where the driver emulates it.
+  async media(type) {
+    try {
+      await this.page.emulateMediaType(type);
+      return true;
+    } catch {
+      return false;
+    }
   }
 
   close() {
@@ -361,6 +454,22 @@ export class WebKitWindow extends RemoteWindow {
     await actions.perform();
   }
 
+  typeText(text) {
+    return this.type(text);
+  }
+
+  async clickAt(x, y, { ctrl = false }) {
+    if (ctrl) await this.keys([[true, 'Control']]);
+    await this.pointer(x, y, 1);
+    if (ctrl) await this.keys([[false, 'Control']]);
+    await this.check();
+  }
+
+  // WebKitWebDriver emulates no print media: the print view is checked by its text.
+  media() {
+    return false;
+  }
+
   async close() {
     try {
       await this.driver.quit();
@@ -387,6 +496,17 @@ export function engineTests(Kind) {
       const other = await Kind.launch({ language, view: { width: 1024, height: 768 } });
       try {
         await other.run(languageCase(expected));
+      } finally {
+        await other.close();
+      }
+    });
+  }
+  // The protocol of the selected rows, its settings kept over a reload, and its printing.
+  for (const language of Object.keys(PROTOCOL_TEXTS)) {
+    test(`the protocol of the selected rows and its printing in ${language}`, { timeout: 90000 }, async () => {
+      const other = await Kind.launch({ language, view: { width: 1024, height: 768 }, downloads: true });
+      try {
+        await other.run(protocolCase(language));
       } finally {
         await other.close();
       }
