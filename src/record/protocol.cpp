@@ -453,6 +453,7 @@ Contents ContentsOf(const ProtocolInput& input) {
     if (added) {
       ObjectGroup group;
       group.name = Trimmed(row.context.object);
+      if (group.name.empty()) group.name = std::string(texts::Get(Text::SourceNone, c.language));
       for (const ObjectPassport& p : input.passports)
         if (SameName(p.name, row.context.object)) group.passport = &p;
       c.objects.push_back(std::move(group));
