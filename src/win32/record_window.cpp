@@ -10,12 +10,14 @@
 
 #include "calc/errors.h"
 #include "form/history.h"
+#include "form/passport_editor.h"
 #include "record/record.h"
 #include "record/texts.h"
 #include "win32/accessibility.h"
 #include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/dispatch.h"
+#include "win32/passport_dialog.h"
 #include "win32/record_controls.h"
 #include "win32/record_ids.h"
 
@@ -115,11 +117,7 @@ struct RowEditor {
   }
 
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-      SetWindowLongPtrW(
-          window, GWLP_USERDATA,
-          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<RowEditor*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = static_cast<RowEditor*>(CreatedWith(window, message, lParam));
     if (self) {
       if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
         Guarded([&] { self->Accept(); });
@@ -149,17 +147,9 @@ bool EditRow(HWND owner, HFONT font, int dpi, int number, record::Row& row) {
   const int line = Scaled(27, dpi), height = Scaled(23, dpi), margin = Scaled(10, dpi);
   const int clientWidth = margin * 3 + labelWidth + fieldWidth;
   const int clientHeight = margin * 2 + line * (count + 2) + height;
-  RECT outer{0, 0, clientWidth, clientHeight};
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  AdjustWindowRectEx(&outer, style, FALSE, WS_EX_DLGMODALFRAME);
-  RECT over;
-  GetWindowRect(owner, &over);
-  const int w = outer.right - outer.left, h = outer.bottom - outer.top;
-  editor.window =
-      CreateWindowExW(WS_EX_DLGMODALFRAME, kRowEditorClass,
-                      ToWide(texts::Format(Text::RowEditorTitle, {std::to_string(number)})).c_str(),
-                      style, (over.left + over.right - w) / 2, (over.top + over.bottom - h) / 2, w,
-                      h, owner, nullptr, GetModuleHandleW(nullptr), &editor);
+  editor.window = CreateModalWindow(owner, kRowEditorClass,
+                                    texts::Format(Text::RowEditorTitle, {std::to_string(number)}),
+                                    clientWidth, clientHeight, &editor);
   if (!editor.window) return false;
   for (int i = 0; i < count; ++i) {
     const form::RecordField& field = described[static_cast<std::size_t>(i)];
@@ -212,7 +202,10 @@ bool ListViewReady() {
 
 RecordWindow::RecordWindow(HWND beside)
     : journalPath_(record::Journal::DefaultPath()),
-      store_(std::make_unique<record::Store>(record::Journal(record::Journal::DefaultPath()))) {
+      passports_(std::make_unique<record::PassportBook>(record::Journal(
+          record::Journal::PassportsPath(journalPath_), record::JournalOf::Passports))),
+      store_(std::make_unique<record::Store>(record::Journal(journalPath_))) {
+  store_->UsePassports(passports_.get());
   Create(beside);
 }
 
@@ -277,6 +270,12 @@ void RecordWindow::Create(HWND beside) {
     Named::Attach(edit, texts::Get(field.accessibleName));
     fields_.push_back(edit);
   }
+  // The passport of the object, after the context in the Tab order.
+  passport_ = Child(handle_, L"BUTTON", TextOf(Text::PassportAction), WS_TABSTOP, kRecordPassport);
+  std::string passportName = texts::WithoutMnemonic(texts::Get(Text::PassportAction));
+  if (const std::size_t dots = passportName.find("..."); dots != std::string::npos)
+    passportName.erase(dots, 3);
+  Named::Attach(passport_, passportName);
   listLabel_ = Child(handle_, L"STATIC", TextOf(Text::MeasurementsLabel), 0, -1);
   list_ = Child(handle_, WC_LISTVIEWW, TextOf(Text::MeasurementsName),
                 WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, kRecordList,
@@ -365,12 +364,17 @@ void RecordWindow::LayOut() {
   const int frameBottom = firstRow + (rows - 1) * line + height + Scaled(8, dpi_);
   Place(frame_, margin, margin, client.right - 2 * margin, frameBottom - margin);
 
-  const int labelTop = frameBottom + Scaled(6, dpi_);
+  // The rows' label on the left and the passport's button on the right over the rows.
+  const int buttonHeight = height + Scaled(2, dpi_);
+  const int passportTop = frameBottom + Scaled(4, dpi_);
+  const int passportWidth = std::max(
+      Scaled(80, dpi_), CaptionWidth(font_, texts::Get(Text::PassportAction)) + 2 * margin);
+  Place(passport_, client.right - margin - passportWidth, passportTop, passportWidth, buttonHeight);
+  const int labelTop = passportTop + buttonHeight - labelHeight - Scaled(2, dpi_);
   Place(listLabel_, margin, labelTop,
         CaptionWidth(font_, texts::Get(Text::MeasurementsLabel)) + margin, labelHeight);
-  const int listTop = labelTop + labelHeight + Scaled(2, dpi_);
+  const int listTop = passportTop + buttonHeight + Scaled(2, dpi_);
   const int statusHeight = Scaled(40, dpi_);
-  const int buttonHeight = height + Scaled(2, dpi_);
   const int buttonTop = client.bottom - margin - statusHeight - margin - buttonHeight;
   // Under the rows, the selected row's test point: its history's label (with why it shows no
   // earlier test beside it) and table, then the trend and the tip-up side by side.
@@ -454,6 +458,7 @@ LRESULT RecordWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         Hide();
         return 0;
       }
+      if (id == kRecordPassport) EditPassport();
       if (id == ButtonId(form::RecordAction::Edit)) EditSelected();
       if (id == ButtonId(form::RecordAction::Delete)) DeleteSelected();
       if (id == ButtonId(form::RecordAction::UndoDelete)) UndoDelete();
@@ -561,6 +566,7 @@ void RecordWindow::SetStatus(const std::string& text) {
 bool RecordWindow::OpenJournal() {
   if (opened_) return false;
   opened_ = true;
+  const bool passportsSaid = RefreshPassports(true);
   const std::vector<record::Damage> damage = store_->Open();
   ShowRows(static_cast<int>(store_->Rows().size()) - 1);
   ShowNextContext();
@@ -568,7 +574,7 @@ bool RecordWindow::OpenJournal() {
     SetStatus(form::status::NotRead(journalPath_, store_->Refused()));
     return true;
   }
-  if (damage.empty()) return false;
+  if (damage.empty()) return passportsSaid;
   ReportDamage(damage);
   return true;
 }
@@ -621,6 +627,7 @@ void RecordWindow::Refresh() {
   if (!opened_) return;
   std::set<std::string> selected;
   for (int i : SelectedIndexes()) selected.insert(store_->Rows()[static_cast<std::size_t>(i)].id);
+  RefreshPassports();
   const std::uint64_t taken = store_->ChangesTaken();
   const std::vector<record::Damage> damage = store_->Refresh();
   if (store_->ChangesTaken() != taken) {
@@ -634,9 +641,41 @@ void RecordWindow::Refresh() {
     InvalidateRect(list_, nullptr, FALSE);
     ShowNextContext();
     UpdateButtons();
-    PointChanged();
   }
+  // The selected row's point also compares with its passport, which may have changed.
+  PointChanged();
   if (!damage.empty()) ReportDamage(damage);
+}
+
+bool RecordWindow::RefreshPassports(bool first) {
+  const std::vector<record::Damage> damage = passports_->Refresh();
+  const std::string journal = record::Journal::PassportsPath(journalPath_);
+  if (first && !passports_->Refused().empty()) {
+    SetStatus(form::status::NotRead(journal, passports_->Refused()));
+    return true;
+  }
+  if (damage.empty()) return false;
+  SetStatus(form::status::Damaged(journal, damage));
+  return true;
+}
+
+void RecordWindow::EditPassport() {
+  OpenJournal();
+  Refresh();
+  const std::vector<int> selected = SelectedIndexes();
+  const std::string object =
+      selected.empty() ? store_->NextContext().object
+                       : store_->Rows()[static_cast<std::size_t>(selected.front())].context.object;
+  record::ObjectPassport passport =
+      form::PassportToEdit(passports_->Find(object), object, store_->Rows());
+  if (!win32::EditPassport(handle_, font_, dpi_, passport)) return;
+  RefreshPassports();
+  const std::string error = passports_->Save(passport);
+  PointChanged();
+  if (!error.empty())
+    WriteFailed(form::status::PassportNotSaved(passport.name, error));
+  else
+    SetStatus(form::status::PassportSaved(passport.name));
 }
 
 RecordWindow::Added RecordWindow::Add(const record::Measurement& measurement) {
@@ -648,6 +687,8 @@ RecordWindow::Added RecordWindow::Add(const record::Measurement& measurement) {
   const int last = static_cast<int>(store_->Rows().size()) - 1;
   if (last < 0) return {};
   ShowRows(last, true);
+  // The next row's test point may have stepped to the next of its object's plan.
+  ShowNextContext();
   if (error.empty()) {
     SetStatus(form::status::Recorded(last + 1, store_->Rows().back()));
   } else {
@@ -841,7 +882,9 @@ void RecordWindow::ShowPoint() {
     selected = static_cast<std::size_t>(focused);
   else if (!chosen.empty())
     selected = static_cast<std::size_t>(chosen.front());
-  form::PointView view = form::ViewOfPoint(rows, selected, nullptr);
+  const record::ObjectPassport* passport =
+      selected ? passports_->Find(rows[*selected].context.object) : nullptr;
+  form::PointView view = form::ViewOfPoint(rows, selected, passport);
   SendMessageW(history_, WM_SETREDRAW, FALSE, 0);
   ListView_DeleteAllItems(history_);
   int at = 0;
