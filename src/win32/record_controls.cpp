@@ -177,7 +177,13 @@ bool DialogKey(HWND window, MSG& message) {
       }
     }
     if (message.message == WM_SYSCHAR) {
-      const wchar_t key = Upper(static_cast<wchar_t>(message.wParam));
+      WPARAM typed = message.wParam;
+      // Wine 8 gives a character typed as itself (a packet key, as on-screen keyboards type)
+      // with Alt held the Alt flag of its key message (KF_ALTDOWN) in the character, and no
+      // context bit in the message.
+      if ((typed & KF_ALTDOWN) && typed > 0x2000 && (message.lParam & (1 << 29)) == 0)
+        typed &= ~static_cast<WPARAM>(KF_ALTDOWN);
+      const wchar_t key = Upper(static_cast<wchar_t>(typed));
       if (HWND child = MnemonicChild(window, key)) {
         if (key >= 0x80) Act(child);  // else done at the key's press: no beep of the system's
         return true;
