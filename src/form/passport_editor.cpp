@@ -116,6 +116,7 @@ record::ObjectPassport PassportToEdit(const record::ObjectPassport* saved, std::
   if (saved != nullptr) return *saved;
   record::ObjectPassport passport;
   passport.name = Trimmed(object);
+  if (passport.name.empty()) return passport;  // no object: no test points of its own
   for (const std::string& point : KnownNames(rows, {}, false, object))
     passport.points.push_back({point, "", ReferenceSource::None, "", "", ""});
   return passport;

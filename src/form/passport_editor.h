@@ -53,7 +53,7 @@ std::span<const texts::Text> PointActions();
 
 // The passport the editor opens with for `object`: the one saved (`saved`), else a new one of
 // that name with the object's test points already in the record, in the order of their first
-// use.
+// use (none for an object not named).
 record::ObjectPassport PassportToEdit(const record::ObjectPassport* saved, std::string_view object,
                                       const std::vector<record::Row>& rows);
 

@@ -282,7 +282,7 @@ bool EditPassport(HWND owner, HFONT font, int dpi, record::ObjectPassport& passp
     top += line;
   }
   HWND pointsLabel = Child(window, L"STATIC", TextOf(Text::PassportPointsLabel), 0, -1);
-  Place(pointsLabel, margin, top + Scaled(6, dpi), contentWidth, height);
+  Place(pointsLabel, margin, top + Scaled(8, dpi), contentWidth, Scaled(18, dpi));
   top += line;
   editor.list =
       Child(window, WC_LISTVIEWW, ToWide(Plain(Text::PassportPointsLabel)),
