@@ -448,6 +448,10 @@ LRESULT RecordWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const int id = LOWORD(wParam);
       if (id >= kRecordObject && id < kRecordObject + static_cast<int>(fields_.size())) {
         if (HIWORD(wParam) == EN_CHANGE && !showingContext_) ContextEdited();
+        // A field that completes reads the names again as it takes the keyboard.
+        if (HIWORD(wParam) == EN_SETFOCUS)
+          for (Completion* completion : {objects_.get(), points_.get()})
+            if (completion) completion->Renew();
         return 0;
       }
       if (id == IDOK) {  // Enter: the row in the list is edited
@@ -566,6 +570,21 @@ void RecordWindow::SetStatus(const std::string& text) {
 bool RecordWindow::OpenJournal() {
   if (opened_) return false;
   opened_ = true;
+  // The object's name completes from the objects of the rows and the passports, the test
+  // point's from the points of the object typed.
+  const auto field = [this](form::RecordFieldId id) {
+    const std::span<const form::RecordField> described = form::ContextFields();
+    for (std::size_t i = 0; i < described.size(); ++i)
+      if (described[i].id == id) return fields_[i];
+    return HWND{};
+  };
+  objects_ = std::make_unique<Completion>(field(form::RecordFieldId::Object), [this] {
+    return form::KnownNames(store_->Rows(), passports_->Objects(), true);
+  });
+  points_ = std::make_unique<Completion>(field(form::RecordFieldId::Connection), [this] {
+    return form::KnownNames(store_->Rows(), passports_->Objects(), false,
+                            store_->NextContext().object);
+  });
   const bool passportsSaid = RefreshPassports(true);
   const std::vector<record::Damage> damage = store_->Open();
   ShowRows(static_cast<int>(store_->Rows().size()) - 1);

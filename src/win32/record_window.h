@@ -22,6 +22,7 @@
 #include "record/passport_book.h"
 #include "record/store.h"
 #include "win32/chart_window.h"
+#include "win32/completion.h"
 
 namespace tgdelta::win32 {
 
@@ -120,6 +121,10 @@ class RecordWindow {
   std::unique_ptr<ChartWindow> trend_;
   std::unique_ptr<ChartWindow> tipUp_;
   bool pointPending_ = false;  // ShowPoint is posted and not yet done
+  // The object's and the test point's fields complete from the names already used (made when
+  // the journal is first read).
+  std::unique_ptr<Completion> objects_;
+  std::unique_ptr<Completion> points_;
 };
 
 }  // namespace tgdelta::win32

@@ -4,7 +4,8 @@
 // that is not a number refused first, in the editor, then corrected), saved and read back from
 // the passports' journal with the record's own code; the rows added next take the passport's
 // Cref and limit, and the next row's test point steps through the plan; a passport another
-// window saves is taken by the next row.
+// window saves is taken by the next row, its object's name and test point completed in the
+// context's fields.
 #include <windows.h>
 // after windows.h
 #include <commctrl.h>
@@ -223,14 +224,19 @@ TEST_F(RecordPassport, APassportGivesTheNextRowsCrefAndTestPoint) {
   }
   SetForegroundWindow(record);
   p.Settle();
-  // A label's mnemonic selects its field's text: typing replaces it.
+  // A label's mnemonic selects its field's text: typing replaces it. The object's name
+  // completes from the passports, the test point's from the points of the object typed, the
+  // rest of the first name that begins so appended to what was typed (wine's completion
+  // matches Latin letters in any case, Cyrillic ones only in their own case).
   p.Mnemonic(Key(Text::ObjectLabel));
-  p.Type("Т-6 ТМ-1000");
+  p.Type("Т-6");
+  EXPECT_EQ(WindowTextOf(object), "Т-6 ТМ-1000");
   p.Mnemonic(Key(Text::ConnectionLabel));
-  p.Type("C1");
-  ASSERT_EQ(WindowTextOf(object), "Т-6 ТМ-1000");
+  p.Type("c");
+  EXPECT_EQ(WindowTextOf(connection), "c1");
   const record::Row third = AddRow(p, folder, 2);
   EXPECT_EQ(third.context.object, "Т-6 ТМ-1000");
+  EXPECT_EQ(third.context.connection, "c1");
   EXPECT_EQ(third.assessment.cref, "750");
   EXPECT_EQ(third.assessment.limit, "0.5");
 
