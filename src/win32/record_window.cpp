@@ -674,7 +674,12 @@ bool RecordWindow::RefreshPassports(bool first) {
     return true;
   }
   if (damage.empty()) return false;
-  SetStatus(form::status::Damaged(journal, damage));
+  // A journal that cannot be read at all is found so again at each look: said once, so that
+  // it does not take the place of what the operator did since.
+  const std::string text = form::status::Damaged(journal, damage);
+  if (text == passportsDamage_) return false;
+  passportsDamage_ = text;
+  SetStatus(text);
   return true;
 }
 

@@ -109,6 +109,7 @@ class RecordWindow {
   // uses them.
   std::unique_ptr<record::PassportBook> passports_;
   std::unique_ptr<record::Store> store_;
+  std::string passportsDamage_;  // what the status line said last of the passports' journal
   bool opened_ = false;
   bool showingContext_ = false;  // the fields are being filled, not typed in
   std::string notNumbers_;       // the status line that says a context field is not a number

@@ -254,5 +254,55 @@ TEST_F(RecordPassport, APassportGivesTheNextRowsCrefAndTestPoint) {
   EXPECT_EQ(OnDisk(folder).Find("Т-6 ТМ-1000")->type, "");
 }
 
+// A passport the disk does not take (a folder where its journal would be): the status line and
+// an error box say so in the language, and the passport stays in this window only. A new
+// passport starts with the test points the record already has for the object.
+TEST_F(RecordPassport, APassportNotWrittenIsSaidAndKeptHere) {
+  const Com com;
+  RecordFolder folder(L"passport-not-written");
+  SeedPointHistories(folder);
+  CreateDirectoryW(folder.PassportsJournal().c_str(), nullptr);
+  Program p;
+  p.Key('R', kCtrl | kShift);
+  const HWND record = RecordWindowOf(p);
+  ASSERT_NE(record, nullptr);
+  // The selected row, the newest: Т-1 CH.
+  p.Mnemonic(Key(Text::PassportAction));
+  HWND editor = EditorOf(p);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(WindowTextOf(editor), Tr("Passport of Т-1", "Паспорт: Т-1"));
+  const HWND points = GetDlgItem(editor, win32::kPassportPoints);
+  std::vector<std::string> names;
+  for (const std::vector<std::string>& cells : CellsOf(points)) names.push_back(cells.at(0));
+  EXPECT_EQ(names, (std::vector<std::string>{"CH", "CL", "CHL"}));
+  // The first point is selected: its Cref typed.
+  RECT cref;
+  GetWindowRect(GetDlgItem(editor, win32::kPassportFirstPointField +
+                                       static_cast<int>(form::PointFieldId::Cref)),
+                &cref);
+  p.ClickAt({(cref.left + cref.right) / 2, (cref.top + cref.bottom) / 2});
+  p.Type("1000");
+  const ErrorBox box = p.BoxAfter([&] { p.Key(VK_RETURN); });
+  const std::string said = Tr("The passport of Т-1 is not saved: ", "Паспорт «Т-1» не сохранён: ");
+  EXPECT_EQ(box.text.substr(0, said.size()), said);
+  EXPECT_EQ(box.text, StatusOf(p));
+  const std::string kept = Tr("It stays in this window only.", "Он действует только в этом окне.");
+  ASSERT_GE(box.text.size(), kept.size());
+  EXPECT_EQ(box.text.substr(box.text.size() - kept.size()), kept);
+  EXPECT_EQ(EditorOf(p), nullptr);
+  // Kept here: the editor opens with it again.
+  SetForegroundWindow(record);
+  p.Settle();
+  p.Mnemonic(Key(Text::PassportAction));
+  editor = EditorOf(p);
+  ASSERT_NE(editor, nullptr);
+  const std::vector<std::vector<std::string>> cells =
+      CellsOf(GetDlgItem(editor, win32::kPassportPoints));
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[0].at(1), "1000");
+  p.Key(VK_ESCAPE);
+  EXPECT_EQ(EditorOf(p), nullptr);
+}
+
 }  // namespace
 }  // namespace tgdelta::win32test
