@@ -43,6 +43,16 @@ HWND EditorOf(const Program& p) {
   return windows.empty() ? nullptr : windows.front();
 }
 
+// The control ID of the control of `window` that has the keyboard (0: none of its).
+int FocusedId(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || !info.hwndFocus ||
+      !IsChild(window, info.hwndFocus))
+    return 0;
+  return GetDlgCtrlID(info.hwndFocus);
+}
+
 record::PassportBook OnDisk(const RecordFolder& folder) {
   record::PassportBook book{
       record::Journal(Utf8(folder.PassportsJournal()), record::JournalOf::Passports)};
@@ -275,6 +285,20 @@ TEST_F(RecordPassport, APassportNotWrittenIsSaidAndKeptHere) {
   std::vector<std::string> names;
   for (const std::vector<std::string>& cells : CellsOf(points)) names.push_back(cells.at(0));
   EXPECT_EQ(names, (std::vector<std::string>{"CH", "CL", "CHL"}));
+  // Tab goes from the object's fields to the list, the selected point's fields, the points'
+  // buttons, OK and Cancel, and round to the first field.
+  std::vector<int> order = {FocusedId(editor)};
+  for (int i = 0; i < 20; ++i) {
+    p.Key(VK_TAB);
+    order.push_back(FocusedId(editor));
+  }
+  std::vector<int> expected;
+  for (int i = 0; i < 7; ++i) expected.push_back(win32::kPassportFirstField + i);
+  expected.push_back(win32::kPassportPoints);
+  for (int i = 0; i < 6; ++i) expected.push_back(win32::kPassportFirstPointField + i);
+  for (int i = 0; i < 4; ++i) expected.push_back(win32::kPassportFirstAction + i);
+  expected.insert(expected.end(), {IDOK, IDCANCEL, win32::kPassportFirstField});
+  EXPECT_EQ(order, expected);
   // The first point is selected: its Cref typed.
   RECT cref;
   GetWindowRect(GetDlgItem(editor, win32::kPassportFirstPointField +
