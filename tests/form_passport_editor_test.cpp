@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "form/passport_editor.h"
 
@@ -69,6 +71,30 @@ TEST(PassportEditor, KeysAreUniqueAndSourcesFollowTheirOrder) {
   EXPECT_EQ(status::PassportNotSaved(" Т-1 ", "Cannot write x: No space left on device"),
             "The passport of Т-1 is not saved: Cannot write x: No space left on device. It stays "
             "in this window only.");
+}
+
+// The editor opens with the passport saved, else with the object's test points the record has,
+// each once, as first spelled (another object's and an unnamed object's none).
+TEST(PassportEditor, OpensWithTheSavedPassportElseTheObjectsPointsInTheRecord) {
+  const auto row = [](const char* object, const char* point) {
+    record::Row r;
+    r.context.object = object;
+    r.context.connection = point;
+    return r;
+  };
+  const std::vector<record::Row> rows = {row("Т-1", "CH"), row("Т-2", "C1"), row("т-1 ", "CL"),
+                                         row("Т-1", "ch"), row("", "C2")};
+  const record::ObjectPassport fresh = PassportToEdit(nullptr, " Т-1 ", rows);
+  EXPECT_EQ(fresh.name, "Т-1");
+  std::vector<std::string> names;
+  for (const record::PointPassport& point : fresh.points) {
+    names.push_back(point.name);
+    EXPECT_EQ(point.cref, "");
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"CH", "CL"}));
+  const record::ObjectPassport saved = Passport();
+  EXPECT_EQ(PassportToEdit(&saved, "Т-1", rows), saved);
+  EXPECT_TRUE(PassportToEdit(nullptr, "  ", rows).points.empty());
 }
 
 }  // namespace

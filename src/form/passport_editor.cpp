@@ -1,6 +1,7 @@
 #include "form/passport_editor.h"
 
 #include "calc/errors.h"
+#include "form/history.h"
 
 namespace tgdelta::form {
 
@@ -108,6 +109,17 @@ std::string_view SourceText(ReferenceSource source) {
 
 std::span<const texts::Text> PointActions() {
   return kPointActions;
+}
+
+record::ObjectPassport PassportToEdit(const record::ObjectPassport* saved, std::string_view object,
+                                      const std::vector<record::Row>& rows) {
+  if (saved != nullptr) return *saved;
+  record::ObjectPassport passport;
+  passport.name = Trimmed(object);
+  if (passport.name.empty()) return passport;  // no object: no test points of its own
+  for (const std::string& point : KnownNames(rows, {}, false, object))
+    passport.points.push_back({point, "", ReferenceSource::None, "", "", ""});
+  return passport;
 }
 
 std::string CheckPassport(const record::ObjectPassport& passport) {

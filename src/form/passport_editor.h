@@ -51,6 +51,12 @@ std::string_view SourceText(record::ReferenceSource source);
 // The editor's buttons for the test points: add, remove, move up, move down.
 std::span<const texts::Text> PointActions();
 
+// The passport the editor opens with for `object`: the one saved (`saved`), else a new one of
+// that name with the object's test points already in the record, in the order of their first
+// use (none for an object not named).
+record::ObjectPassport PassportToEdit(const record::ObjectPassport* saved, std::string_view object,
+                                      const std::vector<record::Row>& rows);
+
 // Why the passport cannot be saved as it stands (no object's name, a figure that is not a
 // number), or "" when it can.
 std::string CheckPassport(const record::ObjectPassport& passport);

@@ -468,15 +468,8 @@ void RecordWindow::EditPassport() {
   const std::vector<record::Row> selected = SelectedRows();
   const std::string object =
       selected.empty() ? store_->NextContext().object : selected.front().context.object;
-  record::ObjectPassport passport;
-  if (const record::ObjectPassport* known = passports_->Find(object)) {
-    passport = *known;
-  } else {
-    // A new passport starts with the object's test points already in the record.
-    passport.name = record::Trimmed(object);
-    for (const std::string& point : form::KnownNames(store_->Rows(), {}, false, object))
-      passport.points.push_back({point, "", record::ReferenceSource::None, "", "", ""});
-  }
+  record::ObjectPassport passport =
+      form::PassportToEdit(passports_->Find(object), object, store_->Rows());
   PassportDialog dialog(passport, this);
   if (dialog.exec() != QDialog::Accepted) return;
   passport = dialog.Passport();

@@ -34,6 +34,18 @@ inline constexpr int kRecordHistoryEmpty = 1052;
 inline constexpr int kRecordTrend = 1053;
 inline constexpr int kRecordTipUp = 1054;
 
+// The passport of the selected row's object (else of the next row's).
+inline constexpr int kRecordPassport = 1060;
+
+// The passport editor: the object's fields (form::PassportFields()), the list of its test
+// points, the selected point's fields under it (form::PointFields()), the points' actions
+// (form::PointActions()) and why the passport is not saved.
+inline constexpr int kPassportFirstField = 1201;  // ... kPassportFirstField + 6
+inline constexpr int kPassportPoints = 1210;
+inline constexpr int kPassportFirstPointField = 1221;  // ... kPassportFirstPointField + 5
+inline constexpr int kPassportFirstAction = 1231;      // ... kPassportFirstAction + 3
+inline constexpr int kPassportProblem = 1240;
+
 // The record window's default client height on Win32, pixels at 96 dpi: the description's
 // (form::kRecordWindowHeight) and 180 more for the selected row's history and charts under the
 // rows; at 100 % it still fits under the measurement window on a 1280 × 1024 screen.
@@ -51,5 +63,6 @@ inline constexpr int kRowEditMessage = 1120;
 inline constexpr wchar_t kRecordWindowClass[] = L"TRecordForm";
 inline constexpr wchar_t kRowEditorClass[] = L"TRecordRowEditor";
 inline constexpr wchar_t kRecordChartClass[] = L"TRecordChart";
+inline constexpr wchar_t kPassportEditorClass[] = L"TPassportEditor";
 
 }  // namespace tgdelta::win32

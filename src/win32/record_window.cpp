@@ -10,12 +10,15 @@
 
 #include "calc/errors.h"
 #include "form/history.h"
+#include "form/passport_editor.h"
 #include "record/record.h"
 #include "record/texts.h"
 #include "win32/accessibility.h"
 #include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/dispatch.h"
+#include "win32/passport_dialog.h"
+#include "win32/record_controls.h"
 #include "win32/record_ids.h"
 
 namespace tgdelta::win32 {
@@ -24,18 +27,9 @@ namespace {
 
 using texts::Text;
 
-constexpr int kDesignDpi = 96;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // Posted to the window: show the selected row's test point.
 constexpr UINT kShowPointMessage = WM_APP + 1;
-
-int Scaled(int pixels, int dpi) {
-  return MulDiv(pixels, dpi, kDesignDpi);
-}
-
-std::wstring TextOf(Text text) {
-  return ToWide(texts::Get(text));
-}
 
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -52,104 +46,6 @@ std::span<const form::RecordActionInfo> ButtonActions() {
 int ButtonId(form::RecordAction action) {
   return kRecordEdit + static_cast<int>(action) - static_cast<int>(form::RecordAction::Edit);
 }
-
-// The message font of the system at `dpi`.
-HFONT MessageFont(int dpi) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  LOGFONTW font = metrics.lfMessageFont;
-  font.lfHeight = MulDiv(font.lfHeight, dpi, SystemDpi());
-  return CreateFontIndirectW(&font);
-}
-
-// The width of a caption in `font`, its mnemonic mark taken out.
-int CaptionWidth(HFONT font, std::string_view caption) {
-  const std::wstring text = ToWide(texts::WithoutMnemonic(caption));
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return size.cx;
-}
-
-HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int id,
-           DWORD exStyle = 0) {
-  return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         GetModuleHandleW(nullptr), nullptr);
-}
-
-void Place(HWND window, int left, int top, int width, int height) {
-  SetWindowPos(window, nullptr, left, top, std::max(0, width), std::max(0, height),
-               SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-BOOL CALLBACK SetFontOf(HWND child, LPARAM font) {
-  SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
-  return TRUE;
-}
-
-void SetFont(HWND parent, HFONT font) {
-  EnumChildWindows(parent, SetFontOf, reinterpret_cast<LPARAM>(font));
-}
-
-// ---- What screen readers hear of the system's controls ---------------------------------
-
-// A control of the record window or the row editor named for screen readers in the program's
-// language (its standard object otherwise): it answers WM_GETOBJECT through the accessibility
-// proxy. Its text, where it changes (the status line), is its description. Lives as long as
-// the control.
-class Named final : public AccessibleTexts {
- public:
-  static void Attach(HWND window, std::string_view name, bool describedByText = false) {
-    auto* named = new Named(window, ToWide(name), describedByText);
-    SetPropW(window, kProperty, named);
-    named->original_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
-  }
-
-  bool AccessibleName(std::wstring& name) const override {
-    name = name_;
-    return true;
-  }
-  bool AccessibleDescription(std::wstring& description) const override {
-    if (!describedByText_) return false;
-    description = WindowText(window_);
-    return true;
-  }
-
- private:
-  static constexpr wchar_t kProperty[] = L"tgdelta.accessible";
-
-  Named(HWND window, std::wstring name, bool describedByText)
-      : window_(window), name_(std::move(name)), describedByText_(describedByText) {}
-
-  static const AccessibleTexts* Find(HWND window) {
-    return static_cast<const Named*>(GetPropW(window, kProperty));
-  }
-
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<Named*>(GetPropW(window, kProperty));
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    const WNDPROC original = self->original_;
-    if (message == WM_GETOBJECT) {
-      if (const LRESULT object = AccessibleObject(window, wParam, lParam, Find)) return object;
-    } else if (message == WM_NCDESTROY) {
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-      RemovePropW(window, kProperty);
-      delete self;
-    }
-    return CallWindowProcW(original, window, message, wParam, lParam);
-  }
-
-  HWND window_;
-  std::wstring name_;
-  bool describedByText_;
-  WNDPROC original_ = nullptr;
-};
 
 // The message of the system's last error.
 std::string SystemMessage(DWORD error) {
@@ -190,67 +86,6 @@ std::string WriteFileWhole(const std::wstring& path, const std::string& bytes) {
   return {};
 }
 
-// ---- The keyboard of a window of controls ----------------------------------------------
-
-wchar_t Upper(wchar_t c) {
-  return static_cast<wchar_t>(
-      reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
-}
-
-// The character a caption marks with its single "&", upper-cased; 0 for none.
-wchar_t MnemonicOf(const std::wstring& caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != L'&') continue;
-    if (caption[i + 1] != L'&') return Upper(caption[i + 1]);
-    ++i;
-  }
-  return 0;
-}
-
-// The shown child of `window` whose caption marks `key`, or nullptr.
-HWND MnemonicChild(HWND window, wchar_t key) {
-  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    if (IsWindowVisible(child) && MnemonicOf(WindowText(child)) == key) return child;
-  return nullptr;
-}
-
-// A mnemonic's action: the button is pressed, or the field after the label takes the focus.
-void Act(HWND child) {
-  wchar_t cls[16] = {};
-  GetClassNameW(child, cls, 16);
-  if (lstrcmpiW(cls, L"Button") == 0) {
-    if (IsWindowEnabled(child)) SendMessageW(child, BM_CLICK, 0, 0);
-    return;
-  }
-  if (HWND next = GetWindow(child, GW_HWNDNEXT)) {
-    SetFocus(next);
-    SendMessageW(next, EM_SETSEL, 0, -1);
-  }
-}
-
-// The keyboard of a window of controls: Alt+letter as above (a Latin letter or digit at its
-// key's press, a letter of another script, Cyrillic, by the character it types), then the
-// system's dialog keys (Tab, Shift+Tab, Enter as IDOK, Escape as IDCANCEL).
-bool DialogKey(HWND window, MSG& message) {
-  if (GetKeyState(VK_CONTROL) >= 0) {
-    if (message.message == WM_SYSKEYDOWN && ((message.wParam >= 'A' && message.wParam <= 'Z') ||
-                                             (message.wParam >= '0' && message.wParam <= '9'))) {
-      if (HWND child = MnemonicChild(window, static_cast<wchar_t>(message.wParam))) {
-        Act(child);
-        return true;
-      }
-    }
-    if (message.message == WM_SYSCHAR) {
-      const wchar_t key = Upper(static_cast<wchar_t>(message.wParam));
-      if (HWND child = MnemonicChild(window, key)) {
-        if (key >= 0x80) Act(child);  // else done at the key's press: no beep of the system's
-        return true;
-      }
-    }
-  }
-  return IsDialogMessageW(window, &message) != FALSE;
-}
-
 // ---- The row editor ----------------------------------------------------------------------
 
 struct RowEditor {
@@ -282,11 +117,7 @@ struct RowEditor {
   }
 
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-      SetWindowLongPtrW(
-          window, GWLP_USERDATA,
-          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<RowEditor*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = static_cast<RowEditor*>(CreatedWith(window, message, lParam));
     if (self) {
       if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
         Guarded([&] { self->Accept(); });
@@ -316,17 +147,9 @@ bool EditRow(HWND owner, HFONT font, int dpi, int number, record::Row& row) {
   const int line = Scaled(27, dpi), height = Scaled(23, dpi), margin = Scaled(10, dpi);
   const int clientWidth = margin * 3 + labelWidth + fieldWidth;
   const int clientHeight = margin * 2 + line * (count + 2) + height;
-  RECT outer{0, 0, clientWidth, clientHeight};
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  AdjustWindowRectEx(&outer, style, FALSE, WS_EX_DLGMODALFRAME);
-  RECT over;
-  GetWindowRect(owner, &over);
-  const int w = outer.right - outer.left, h = outer.bottom - outer.top;
-  editor.window =
-      CreateWindowExW(WS_EX_DLGMODALFRAME, kRowEditorClass,
-                      ToWide(texts::Format(Text::RowEditorTitle, {std::to_string(number)})).c_str(),
-                      style, (over.left + over.right - w) / 2, (over.top + over.bottom - h) / 2, w,
-                      h, owner, nullptr, GetModuleHandleW(nullptr), &editor);
+  editor.window = CreateModalWindow(owner, kRowEditorClass,
+                                    texts::Format(Text::RowEditorTitle, {std::to_string(number)}),
+                                    clientWidth, clientHeight, &editor);
   if (!editor.window) return false;
   for (int i = 0; i < count; ++i) {
     const form::RecordField& field = described[static_cast<std::size_t>(i)];
@@ -350,28 +173,7 @@ bool EditRow(HWND owner, HFONT font, int dpi, int number, record::Row& row) {
   Place(cancel, clientWidth - margin - buttonWidth, buttonTop, buttonWidth,
         height + Scaled(2, dpi));
   SetFont(editor.window, font);
-  EnableWindow(owner, FALSE);
-  ShowWindow(editor.window, SW_SHOW);
-  SetFocus(editor.fields[0]);
-  SendMessageW(editor.fields[0], EM_SETSEL, 0, -1);
-  MSG message;
-  bool quit = false;
-  while (!editor.done) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got <= 0) {
-      quit = got == 0;
-      break;
-    }
-    if ((message.hwnd == editor.window || IsChild(editor.window, message.hwnd)) &&
-        DialogKey(editor.window, message))
-      continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  EnableWindow(owner, TRUE);
-  SetActiveWindow(owner);
-  DestroyWindow(editor.window);
-  if (quit) PostQuitMessage(static_cast<int>(message.wParam));
+  RunModal(owner, editor.window, editor.fields[0], editor.done);
   if (!editor.accepted) return false;
   row = editor.row;
   return true;
@@ -389,18 +191,6 @@ GetSaveFileNameFunction SaveDialog() {
   return function;
 }
 
-// A column of a list view in report view: its heading, alignment and width in pixels.
-void AddColumn(HWND list, int index, std::string_view heading, form::Align align, int width) {
-  std::wstring text = ToWide(heading);
-  LVCOLUMNW column{};
-  column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
-  // The first column of a list view is always left-aligned by the system.
-  column.fmt = align == form::Align::Right && index > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-  column.cx = width;
-  column.pszText = text.data();
-  ListView_InsertColumn(list, index, &column);
-}
-
 bool ListViewReady() {
   static const bool ready = CommonControlsReady(ICC_LISTVIEW_CLASSES);
   return ready;
@@ -412,7 +202,10 @@ bool ListViewReady() {
 
 RecordWindow::RecordWindow(HWND beside)
     : journalPath_(record::Journal::DefaultPath()),
-      store_(std::make_unique<record::Store>(record::Journal(record::Journal::DefaultPath()))) {
+      passports_(std::make_unique<record::PassportBook>(record::Journal(
+          record::Journal::PassportsPath(journalPath_), record::JournalOf::Passports))),
+      store_(std::make_unique<record::Store>(record::Journal(journalPath_))) {
+  store_->UsePassports(passports_.get());
   Create(beside);
 }
 
@@ -477,6 +270,12 @@ void RecordWindow::Create(HWND beside) {
     Named::Attach(edit, texts::Get(field.accessibleName));
     fields_.push_back(edit);
   }
+  // The passport of the object, after the context in the Tab order.
+  passport_ = Child(handle_, L"BUTTON", TextOf(Text::PassportAction), WS_TABSTOP, kRecordPassport);
+  std::string passportName = texts::WithoutMnemonic(texts::Get(Text::PassportAction));
+  if (const std::size_t dots = passportName.find("..."); dots != std::string::npos)
+    passportName.erase(dots, 3);
+  Named::Attach(passport_, passportName);
   listLabel_ = Child(handle_, L"STATIC", TextOf(Text::MeasurementsLabel), 0, -1);
   list_ = Child(handle_, WC_LISTVIEWW, TextOf(Text::MeasurementsName),
                 WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, kRecordList,
@@ -565,12 +364,17 @@ void RecordWindow::LayOut() {
   const int frameBottom = firstRow + (rows - 1) * line + height + Scaled(8, dpi_);
   Place(frame_, margin, margin, client.right - 2 * margin, frameBottom - margin);
 
-  const int labelTop = frameBottom + Scaled(6, dpi_);
+  // The rows' label on the left and the passport's button on the right over the rows.
+  const int buttonHeight = height + Scaled(2, dpi_);
+  const int passportTop = frameBottom + Scaled(4, dpi_);
+  const int passportWidth = std::max(
+      Scaled(80, dpi_), CaptionWidth(font_, texts::Get(Text::PassportAction)) + 2 * margin);
+  Place(passport_, client.right - margin - passportWidth, passportTop, passportWidth, buttonHeight);
+  const int labelTop = passportTop + buttonHeight - labelHeight - Scaled(2, dpi_);
   Place(listLabel_, margin, labelTop,
         CaptionWidth(font_, texts::Get(Text::MeasurementsLabel)) + margin, labelHeight);
-  const int listTop = labelTop + labelHeight + Scaled(2, dpi_);
+  const int listTop = passportTop + buttonHeight + Scaled(2, dpi_);
   const int statusHeight = Scaled(40, dpi_);
-  const int buttonHeight = height + Scaled(2, dpi_);
   const int buttonTop = client.bottom - margin - statusHeight - margin - buttonHeight;
   // Under the rows, the selected row's test point: its history's label (with why it shows no
   // earlier test beside it) and table, then the trend and the tip-up side by side.
@@ -644,6 +448,10 @@ LRESULT RecordWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const int id = LOWORD(wParam);
       if (id >= kRecordObject && id < kRecordObject + static_cast<int>(fields_.size())) {
         if (HIWORD(wParam) == EN_CHANGE && !showingContext_) ContextEdited();
+        // A field that completes reads the names again as it takes the keyboard.
+        if (HIWORD(wParam) == EN_SETFOCUS)
+          for (Completion* completion : {objects_.get(), points_.get()})
+            if (completion) completion->Renew();
         return 0;
       }
       if (id == IDOK) {  // Enter: the row in the list is edited
@@ -654,6 +462,7 @@ LRESULT RecordWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         Hide();
         return 0;
       }
+      if (id == kRecordPassport) EditPassport();
       if (id == ButtonId(form::RecordAction::Edit)) EditSelected();
       if (id == ButtonId(form::RecordAction::Delete)) DeleteSelected();
       if (id == ButtonId(form::RecordAction::UndoDelete)) UndoDelete();
@@ -761,6 +570,22 @@ void RecordWindow::SetStatus(const std::string& text) {
 bool RecordWindow::OpenJournal() {
   if (opened_) return false;
   opened_ = true;
+  // The object's name completes from the objects of the rows and the passports, the test
+  // point's from the points of the object typed.
+  const auto field = [this](form::RecordFieldId id) {
+    const std::span<const form::RecordField> described = form::ContextFields();
+    for (std::size_t i = 0; i < described.size(); ++i)
+      if (described[i].id == id) return fields_[i];
+    return HWND{};
+  };
+  objects_ = std::make_unique<Completion>(field(form::RecordFieldId::Object), [this] {
+    return form::KnownNames(store_->Rows(), passports_->Objects(), true);
+  });
+  points_ = std::make_unique<Completion>(field(form::RecordFieldId::Connection), [this] {
+    return form::KnownNames(store_->Rows(), passports_->Objects(), false,
+                            store_->NextContext().object);
+  });
+  const bool passportsSaid = RefreshPassports(true);
   const std::vector<record::Damage> damage = store_->Open();
   ShowRows(static_cast<int>(store_->Rows().size()) - 1);
   ShowNextContext();
@@ -768,7 +593,7 @@ bool RecordWindow::OpenJournal() {
     SetStatus(form::status::NotRead(journalPath_, store_->Refused()));
     return true;
   }
-  if (damage.empty()) return false;
+  if (damage.empty()) return passportsSaid;
   ReportDamage(damage);
   return true;
 }
@@ -821,6 +646,7 @@ void RecordWindow::Refresh() {
   if (!opened_) return;
   std::set<std::string> selected;
   for (int i : SelectedIndexes()) selected.insert(store_->Rows()[static_cast<std::size_t>(i)].id);
+  RefreshPassports();
   const std::uint64_t taken = store_->ChangesTaken();
   const std::vector<record::Damage> damage = store_->Refresh();
   if (store_->ChangesTaken() != taken) {
@@ -834,9 +660,46 @@ void RecordWindow::Refresh() {
     InvalidateRect(list_, nullptr, FALSE);
     ShowNextContext();
     UpdateButtons();
-    PointChanged();
   }
+  // The selected row's point also compares with its passport, which may have changed.
+  PointChanged();
   if (!damage.empty()) ReportDamage(damage);
+}
+
+bool RecordWindow::RefreshPassports(bool first) {
+  const std::vector<record::Damage> damage = passports_->Refresh();
+  const std::string journal = record::Journal::PassportsPath(journalPath_);
+  if (first && !passports_->Refused().empty()) {
+    SetStatus(form::status::NotRead(journal, passports_->Refused()));
+    return true;
+  }
+  if (damage.empty()) return false;
+  // A journal that cannot be read at all is found so again at each look: said once, so that
+  // it does not take the place of what the operator did since.
+  const std::string text = form::status::Damaged(journal, damage);
+  if (text == passportsDamage_) return false;
+  passportsDamage_ = text;
+  SetStatus(text);
+  return true;
+}
+
+void RecordWindow::EditPassport() {
+  OpenJournal();
+  Refresh();
+  const std::vector<int> selected = SelectedIndexes();
+  const std::string object =
+      selected.empty() ? store_->NextContext().object
+                       : store_->Rows()[static_cast<std::size_t>(selected.front())].context.object;
+  record::ObjectPassport passport =
+      form::PassportToEdit(passports_->Find(object), object, store_->Rows());
+  if (!win32::EditPassport(handle_, font_, dpi_, passport)) return;
+  RefreshPassports();
+  const std::string error = passports_->Save(passport);
+  PointChanged();
+  if (!error.empty())
+    WriteFailed(form::status::PassportNotSaved(passport.name, error));
+  else
+    SetStatus(form::status::PassportSaved(passport.name));
 }
 
 RecordWindow::Added RecordWindow::Add(const record::Measurement& measurement) {
@@ -848,6 +711,8 @@ RecordWindow::Added RecordWindow::Add(const record::Measurement& measurement) {
   const int last = static_cast<int>(store_->Rows().size()) - 1;
   if (last < 0) return {};
   ShowRows(last, true);
+  // The next row's test point may have stepped to the next of its object's plan.
+  ShowNextContext();
   if (error.empty()) {
     SetStatus(form::status::Recorded(last + 1, store_->Rows().back()));
   } else {
@@ -1039,7 +904,9 @@ void RecordWindow::ShowPoint() {
     selected = static_cast<std::size_t>(focused);
   else if (!chosen.empty())
     selected = static_cast<std::size_t>(chosen.front());
-  form::PointView view = form::ViewOfPoint(rows, selected, nullptr);
+  const record::ObjectPassport* passport =
+      selected ? passports_->Find(rows[*selected].context.object) : nullptr;
+  form::PointView view = form::ViewOfPoint(rows, selected, passport);
   SendMessageW(history_, WM_SETREDRAW, FALSE, 0);
   ListView_DeleteAllItems(history_);
   int at = 0;

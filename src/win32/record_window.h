@@ -19,8 +19,10 @@
 
 #include "form/record_window.h"
 #include "record/csv.h"
+#include "record/passport_book.h"
 #include "record/store.h"
 #include "win32/chart_window.h"
+#include "win32/completion.h"
 
 namespace tgdelta::win32 {
 
@@ -84,11 +86,18 @@ class RecordWindow {
   // once the messages already waiting are handled (a selection of many rows is one change).
   void PointChanged();
   void ShowPoint();
+  // Reads what other windows saved in the passports' journal; returns whether the status line
+  // then says what was wrong with it (a refusal only the first time).
+  bool RefreshPassports(bool first = false);
+  // Opens the editor of the passport of the selected row's object (else of the next row's) and
+  // saves what the operator accepts.
+  void EditPassport();
 
   HWND handle_ = nullptr;
   HWND frame_ = nullptr;  // "The next row takes", around the context's fields
   HWND list_ = nullptr;
   HWND listLabel_ = nullptr;
+  HWND passport_ = nullptr;  // the passport's button, over the rows on the right
   HWND status_ = nullptr;
   std::vector<HWND> fields_;   // form::ContextFields(), in order
   std::vector<HWND> labels_;   // the label of each field
@@ -96,7 +105,11 @@ class RecordWindow {
   HFONT font_ = nullptr;
   int dpi_ = 96;
   std::string journalPath_;
+  // The object passports the rows take their Cref and limit from: before the store, which
+  // uses them.
+  std::unique_ptr<record::PassportBook> passports_;
   std::unique_ptr<record::Store> store_;
+  std::string passportsDamage_;  // what the status line said last of the passports' journal
   bool opened_ = false;
   bool showingContext_ = false;  // the fields are being filled, not typed in
   std::string notNumbers_;       // the status line that says a context field is not a number
@@ -109,6 +122,10 @@ class RecordWindow {
   std::unique_ptr<ChartWindow> trend_;
   std::unique_ptr<ChartWindow> tipUp_;
   bool pointPending_ = false;  // ShowPoint is posted and not yet done
+  // The object's and the test point's fields complete from the names already used (made when
+  // the journal is first read).
+  std::unique_ptr<Completion> objects_;
+  std::unique_ptr<Completion> points_;
 };
 
 }  // namespace tgdelta::win32

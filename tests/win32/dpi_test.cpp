@@ -15,6 +15,7 @@
 #include "driver.h"
 #include "form/description.h"
 #include "form/history.h"
+#include "form/passport_editor.h"
 #include "form/record_window.h"
 #include "layout_check.h"
 #include "record/texts.h"
@@ -165,12 +166,58 @@ std::wstring ClassOf(HWND window) {
   return name;
 }
 
+// Every shown control of `window` inside its client area and over no sibling (but those inside
+// `frame`), every label's and button's caption fitting its control in the message font at
+// `dpi`.
+void CheckControls(HWND window, int dpi, HWND frame) {
+  RECT client;
+  GetClientRect(window, &client);
+  HFONT font = MessageFontAt(dpi);
+  RECT frameRect{};
+  if (frame) GetWindowRect(frame, &frameRect);
+  std::vector<std::pair<HWND, RECT>> controls;
+  for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(c)) continue;
+    RECT r;
+    GetWindowRect(c, &r);
+    const std::string text = WindowTextOf(c);
+    SCOPED_TRACE(Utf8(ClassOf(c)) + " \"" + text + "\"");
+    RECT inClient = r;
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&inClient), 2);
+    EXPECT_TRUE(inClient.left >= 0 && inClient.top >= 0 && inClient.right <= client.right &&
+                inClient.bottom <= client.bottom);
+    const bool label = _wcsicmp(ClassOf(c).c_str(), L"Static") == 0 && !text.empty() &&
+                       GetDlgCtrlID(c) != win32::kRecordStatus;
+    const bool button = _wcsicmp(ClassOf(c).c_str(), L"Button") == 0 && c != frame;
+    if (label || button) {
+      const SIZE caption = TextSize(texts::WithoutMnemonic(text), font);
+      EXPECT_LE(caption.cx + (button ? Scaled(8, dpi) : 0), r.right - r.left);
+      EXPECT_LE(caption.cy, r.bottom - r.top);
+    }
+    controls.emplace_back(c, r);
+  }
+  DeleteObject(font);
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      RECT overlap, inside;
+      const auto& [a, ra] = controls[i];
+      const auto& [b, rb] = controls[j];
+      const bool framed =
+          frame &&
+          ((a == frame && IntersectRect(&inside, &rb, &frameRect) && EqualRect(&inside, &rb)) ||
+           (b == frame && IntersectRect(&inside, &ra, &frameRect) && EqualRect(&inside, &ra)));
+      EXPECT_TRUE(framed || !IntersectRect(&overlap, &ra, &rb))
+          << WindowTextOf(a) << " overlaps " << WindowTextOf(b);
+    }
+}
+
 // The record window at 96 and 144 DPI, over a record of test points' histories: its client
 // area the default size scaled (the description's width, the height with the selected row's
 // history and charts), every control inside it and over no sibling (the context's fields lie
 // inside their frame), every caption fitting its control in the scaled font, the first eight
-// columns of the rows and every column of the history, scaled, in view; a picture of the
-// window with both charts is kept in the build tree (record-dpi\record-window-<dpi>.bmp).
+// columns of the rows and every column of the history, scaled, in view; then its passport
+// editor, laid out likewise; pictures of the window with both charts and of the editor are
+// kept in the build tree (record-dpi\record-window-<dpi>.bmp, passport-editor-<dpi>.bmp).
 TEST(Dpi, RecordWindowFollowsTheDisplayScaling) {
   const PixelExact exact;
   for (const int dpi : {96, 144}) {
@@ -194,43 +241,7 @@ TEST(Dpi, RecordWindowFollowsTheDisplayScaling) {
     EXPECT_EQ(client.bottom, std::min<LONG>(Scaled(win32::kRecordWindowHeightWithHistory, dpi),
                                             work.bottom - work.top - frameHeight));
 
-    HFONT font = MessageFontAt(dpi);
-    HWND frame = GetDlgItem(record, win32::kRecordContextFrame);
-    RECT frameRect{};
-    GetWindowRect(frame, &frameRect);
-    std::vector<std::pair<HWND, RECT>> controls;
-    for (HWND c = GetWindow(record, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-      if (!IsWindowVisible(c)) continue;
-      RECT r;
-      GetWindowRect(c, &r);
-      const std::string text = WindowTextOf(c);
-      SCOPED_TRACE(Utf8(ClassOf(c)) + " \"" + text + "\"");
-      RECT inClient = r;
-      MapWindowPoints(nullptr, record, reinterpret_cast<POINT*>(&inClient), 2);
-      EXPECT_TRUE(inClient.left >= 0 && inClient.top >= 0 && inClient.right <= client.right &&
-                  inClient.bottom <= client.bottom);
-      const bool label = _wcsicmp(ClassOf(c).c_str(), L"Static") == 0 && !text.empty() &&
-                         GetDlgCtrlID(c) != win32::kRecordStatus;
-      const bool button = _wcsicmp(ClassOf(c).c_str(), L"Button") == 0 && c != frame;
-      if (label || button) {
-        const SIZE caption = TextSize(texts::WithoutMnemonic(text), font);
-        EXPECT_LE(caption.cx + (button ? Scaled(8, dpi) : 0), r.right - r.left);
-        EXPECT_LE(caption.cy, r.bottom - r.top);
-      }
-      controls.emplace_back(c, r);
-    }
-    DeleteObject(font);
-    for (std::size_t i = 0; i < controls.size(); ++i)
-      for (std::size_t j = i + 1; j < controls.size(); ++j) {
-        RECT overlap, inside;
-        const auto& [a, ra] = controls[i];
-        const auto& [b, rb] = controls[j];
-        const bool framed =
-            (a == frame && IntersectRect(&inside, &rb, &frameRect) && EqualRect(&inside, &rb)) ||
-            (b == frame && IntersectRect(&inside, &ra, &frameRect) && EqualRect(&inside, &ra));
-        EXPECT_TRUE(framed || !IntersectRect(&overlap, &ra, &rb))
-            << WindowTextOf(a) << " overlaps " << WindowTextOf(b);
-      }
+    CheckControls(record, dpi, GetDlgItem(record, win32::kRecordContextFrame));
 
     HWND list = GetDlgItem(record, win32::kRecordList);
     RECT listClient;
@@ -256,6 +267,30 @@ TEST(Dpi, RecordWindowFollowsTheDisplayScaling) {
       EXPECT_GE(chart.bottom * 5, client.bottom);
     }
     Screenshot(record).SaveBmp(folder.Path(L"record-window-" + std::to_wstring(dpi) + L".bmp"));
+
+    // The passport editor of the selected row's object (Т-1: its three test points already
+    // in the record), over the record window and inside the screen's work area, laid out
+    // likewise, its list's columns scaled.
+    RECT button;
+    GetWindowRect(GetDlgItem(record, win32::kRecordPassport), &button);
+    p.ClickAt({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    const std::vector<HWND> editors = p.Windows(win32::kPassportEditorClass);
+    ASSERT_EQ(editors.size(), 1u);
+    const HWND editor = editors.front();
+    RECT placed;
+    GetWindowRect(editor, &placed);
+    EXPECT_TRUE(placed.left >= work.left && placed.top >= work.top && placed.right <= work.right &&
+                placed.bottom <= work.bottom);
+    CheckControls(editor, dpi, nullptr);
+    const HWND points = GetDlgItem(editor, win32::kPassportPoints);
+    EXPECT_EQ(Ask(points, LVM_GETITEMCOUNT), 3);
+    const std::span<const form::PointField> pointColumns = form::PointFields();
+    for (std::size_t c = 0; c < pointColumns.size(); ++c)
+      EXPECT_EQ(Ask(points, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c)),
+                Scaled(pointColumns[c].width, dpi));
+    Screenshot(editor).SaveBmp(folder.Path(L"passport-editor-" + std::to_wstring(dpi) + L".bmp"));
+    p.Key(VK_ESCAPE);
+    EXPECT_TRUE(p.Windows(win32::kPassportEditorClass).empty());
   }
 }
 

@@ -22,7 +22,8 @@ RecordFolder::RecordFolder(const std::wstring& name) {
   CreateDirectoryW(base.c_str(), nullptr);
   folder_ = base + L"\\record-" + name;
   CreateDirectoryW(folder_.c_str(), nullptr);
-  for (const wchar_t* file : {L"\\tgdelta\\record.journal", L"\\export.csv"})
+  for (const wchar_t* file :
+       {L"\\tgdelta\\record.journal", L"\\tgdelta\\passports.journal", L"\\export.csv"})
     DeleteFileW((folder_ + file).c_str());
   wchar_t previous[32768] = {};
   if (GetEnvironmentVariableW(L"LOCALAPPDATA", previous, 32768) > 0) previous_ = previous;

@@ -24,6 +24,7 @@ class RecordFolder {
 
   std::wstring Path(const std::wstring& file) const { return folder_ + L"\\" + file; }
   std::wstring Journal() const { return folder_ + L"\\tgdelta\\record.journal"; }
+  std::wstring PassportsJournal() const { return folder_ + L"\\tgdelta\\passports.journal"; }
   // The rows of the journal as a new window would show them.
   std::vector<record::Row> Rows() const;
 
