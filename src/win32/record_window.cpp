@@ -670,13 +670,13 @@ bool RecordWindow::RefreshPassports(bool first) {
   const std::vector<record::Damage> damage = passports_->Refresh();
   const std::string journal = record::Journal::PassportsPath(journalPath_);
   if (first && !passports_->Refused().empty()) {
-    SetStatus(form::status::NotRead(journal, passports_->Refused()));
+    SetStatus(form::status::PassportsNotRead(journal, passports_->Refused()));
     return true;
   }
   if (damage.empty()) return false;
   // A journal that cannot be read at all is found so again at each look: said once, so that
   // it does not take the place of what the operator did since.
-  const std::string text = form::status::Damaged(journal, damage);
+  const std::string text = form::status::PassportsDamaged(journal, damage);
   if (text == passportsDamage_) return false;
   passportsDamage_ = text;
   SetStatus(text);
@@ -876,8 +876,9 @@ void RecordWindow::Export(bool selectedOnly) {
   const record::CsvDialect dialect = dialog.nFilterIndex == 2 ? record::CsvDialect::DecimalComma
                                                               : record::CsvDialect::DecimalPoint;
   const std::string file = FromWide(path);
-  const std::string error = WriteFileWhole(
-      path, record::ExportCsv(store_->Rows(), chosen, dialect, numbers, {}, texts::Current()));
+  const std::string error =
+      WriteFileWhole(path, record::ExportCsv(store_->Rows(), chosen, dialect, numbers,
+                                             passports_->Objects(), texts::Current()));
   if (!error.empty()) {
     const std::string text = form::status::NotExported(file, error);
     SetStatus(text);
