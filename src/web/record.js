@@ -76,8 +76,10 @@ function takeJournal(text) {
 }
 
 async function loadRecord(stored) {
-  const { text, failure } = await stored;
+  const { text, passports, failure } = await stored;
   performance.mark('tgdelta-record-read');
+  // The passports first: the record's rows are read with the passports they were added with.
+  if (passports !== '') takePassports(passports);
   takeJournal(text);
   if (failure !== null) setStatus(recordText('StorageNotRead', storageReason(failure.error)));
   else if (storage.error !== undefined) setStatus(recordText('StorageMissing', storageReason(storage.error)));
@@ -449,7 +451,8 @@ function onRecordKey(event) {
   if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
   ensureRecord();
   const r = event.code === 'KeyR' || event.key.toLowerCase() === 'r';
-  if (r && !errorBoxOpen && !document.getElementById('RowEditor').open) {
+  const editorOpen = document.getElementById('RowEditor').open || document.getElementById('PassportEditor').open;
+  if (r && !errorBoxOpen && !editorOpen) {
     event.preventDefault();
     if (event.shiftKey) openRecord();
     else addToRecord();
@@ -616,6 +619,7 @@ function buildRecord() {
     left: `${place.left}px`, top: `${place.top}px`, width: `${place.width}px`, height: `${place.height}px`,
   });
   document.getElementById('Form1Client').appendChild(notice);
+  buildPassport();
   buildPoint();
 }
 
