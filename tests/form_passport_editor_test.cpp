@@ -45,6 +45,25 @@ TEST(PassportEditor, ChecksTheObjectsNameAndEveryFigure) {
   }
 }
 
+// The web page's editor: its texts, as the page sends them back, give the passport again; the
+// description it is drawn from holds the passport's figures and the source's place in the list.
+TEST(PassportEditor, TheEditorsTextsGiveThePassportBack) {
+  texts::SetCurrent(Language::English);
+  record::ObjectPassport expected = Passport();
+  expected.points.push_back({"CL", "", record::ReferenceSource::None, "", "", ""});
+  const std::vector<std::string> typed = {" Т-1 ", "",     "",       "1987", "110 ", "",
+                                          "",      "CH",   "1000,5", "2",    "0.3",  "20",
+                                          "0.7",   "CL\t", "",       "9",    "",     ""};
+  EXPECT_EQ(PassportOfTexts(typed), expected);
+  const std::string json = PassportEditorJson(Passport());
+  EXPECT_NE(json.find(R"("points":[["CH","1000,5","2","0.3","20","0.7"]])"), std::string::npos)
+      << json;
+  EXPECT_NE(json.find(R"("title":"Passport of Т-1")"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("value":"1987")"), std::string::npos) << json;
+  const std::vector<std::string> none = {""};
+  EXPECT_EQ(PassportOfTexts(none), record::ObjectPassport{});
+}
+
 TEST(PassportEditor, KeysAreUniqueAndSourcesFollowTheirOrder) {
   for (const Language language : {Language::English, Language::Russian}) {
     texts::SetCurrent(language);

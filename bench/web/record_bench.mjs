@@ -9,10 +9,11 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { browserWithProfile, staticServer } from '../../tests/web/fixture.mjs';
 import { addedRow, storePieces } from '../../tests/web/journal.mjs';
 
+// The page benchmarked, known to the fixture before it is loaded (it reads the page's path once).
 process.env.TGDELTA_PAGE = resolve(process.argv[2] || process.env.TGDELTA_PAGE || 'build/web/tgdelta.html');
+const { browserWithProfile, staticServer } = await import('../../tests/web/fixture.mjs');
 const ADDS = Number(process.env.TGDELTA_BENCH_ADDS || 500);
 const ROWS = 10000;
 const RUNS = Number(process.env.TGDELTA_BENCH_RUNS || 10);

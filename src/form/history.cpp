@@ -1,6 +1,7 @@
 #include "form/history.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "record/history.h"
@@ -62,6 +63,13 @@ History HistoryOf(const std::vector<record::Row>& rows, std::optional<std::size_
             record::PointOf(*passport, rows[*selected].context.connection))
       reference = point->cref;
   }
+  // The tip-up of a day is the same for each of its rows: worked out once a day.
+  std::unordered_map<std::string_view, std::string> tipUps;
+  const auto tipUpOf = [&](std::size_t i) -> const std::string& {
+    const auto [known, added] = tipUps.try_emplace(record::DayOf(rows[i]));
+    if (added) known->second = record::TipUp(rows, i, ofPoint);
+    return known->second;
+  };
   // The selected row and the earlier ones, newest first, each with its previous test.
   const std::vector<std::optional<std::size_t>> previousTests =
       record::PreviousTests(rows, ofPoint);
@@ -79,7 +87,7 @@ History HistoryOf(const std::vector<record::Row>& rows, std::optional<std::size_
         {i,
          {std::to_string(i + 1), when, Trimmed(row.context.voltage), Trimmed(row.measurement.tg),
           Trimmed(row.measurement.cx), change.deltaC, change.deltaTg,
-          record::DeltaCAgainst(row, reference), record::TipUp(rows, i, ofPoint)}});
+          record::DeltaCAgainst(row, reference), tipUpOf(i)}});
   }
   if (history.rows.size() < 2) history.empty = texts::Get(Text::HistoryNone);
   return history;

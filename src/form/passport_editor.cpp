@@ -1,5 +1,7 @@
 #include "form/passport_editor.h"
 
+#include <algorithm>
+
 #include "calc/errors.h"
 #include "form/history.h"
 
@@ -142,6 +144,110 @@ std::string CheckPassport(const record::ObjectPassport& passport) {
     }
   }
   return {};
+}
+
+namespace {
+
+void AppendText(std::string& out, std::string_view key, std::string_view text) {
+  texts::AppendJsonString(out, key);
+  out += ':';
+  texts::AppendJsonString(out, text);
+}
+
+void AppendFlag(std::string& out, std::string_view key, bool value) {
+  texts::AppendJsonString(out, key);
+  out += value ? ":true" : ":false";
+}
+
+void AppendTexts(std::string& out, const std::vector<std::string>& items) {
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    texts::AppendJsonString(out, items[i]);
+  }
+  out += ']';
+}
+
+}  // namespace
+
+std::string PassportEditorJson(const record::ObjectPassport& passport) {
+  record::ObjectPassport copy = passport;
+  std::string out = "{";
+  AppendText(out, "title", texts::Format(Text::PassportTitle, {passport.name}));
+  out += ",\"fields\":[";
+  for (const PassportField& f : kFields) {
+    if (out.back() != '[') out += ',';
+    out += '{';
+    AppendText(out, "id", f.objectName);
+    out += ',';
+    AppendText(out, "label", texts::Get(f.label));
+    out += ',';
+    AppendFlag(out, "number", f.number);
+    out += ",\"width\":" + std::to_string(f.width) + ',';
+    AppendText(out, "value", PassportText(copy, f.id));
+    out += '}';
+  }
+  out += "],";
+  AppendText(out, "pointsLabel", texts::Get(Text::PassportPointsLabel));
+  out += ",\"columns\":[";
+  for (const PointField& c : kPointFields) {
+    if (out.back() != '[') out += ',';
+    out += '{';
+    AppendText(out, "heading", texts::Get(c.heading));
+    out += ',';
+    AppendFlag(out, "number", c.number);
+    out += ',';
+    AppendFlag(out, "choice", c.choice);
+    out += ",\"width\":" + std::to_string(c.width) + ',';
+    AppendFlag(out, "right", c.align == Align::Right);
+    out += '}';
+  }
+  out += "],\"sources\":";
+  AppendTexts(out, SourceChoices());
+  out += ",\"actions\":[";
+  for (const Text t : kPointActions) {
+    if (out.back() != '[') out += ',';
+    texts::AppendJsonString(out, texts::Get(t));
+  }
+  out += "],\"points\":[";
+  for (const record::PointPassport& point : passport.points) {
+    if (out.back() != '[') out += ',';
+    std::vector<std::string> cells;
+    for (const PointField& c : kPointFields)
+      cells.push_back(c.choice ? std::to_string(static_cast<int>(point.crefSource))
+                               : PointText(point, c.id));
+    AppendTexts(out, cells);
+  }
+  out += "],";
+  AppendText(out, "ok", texts::Get(Text::OkButton));
+  out += ',';
+  AppendText(out, "cancel", texts::Get(Text::CancelButton));
+  out += '}';
+  return out;
+}
+
+record::ObjectPassport PassportOfTexts(const std::vector<std::string>& texts) {
+  record::ObjectPassport passport;
+  std::size_t at = 0;
+  const auto next = [&] { return at < texts.size() ? Trimmed(texts[at++]) : std::string(); };
+  for (const PassportField& f : kFields) PassportText(passport, f.id) = next();
+  while (at < texts.size()) {
+    record::PointPassport point;
+    for (const PointField& c : kPointFields) {
+      std::string text = next();
+      if (!c.choice) {
+        SetPointText(point, c.id, std::move(text));
+        continue;
+      }
+      std::size_t index = 0;
+      for (const char ch : text)
+        if (ch >= '0' && ch <= '9')
+          index = std::min<std::size_t>(index * 10 + static_cast<std::size_t>(ch - '0'), 100);
+      point.crefSource = static_cast<ReferenceSource>(index < std::size(kSources) ? index : 0);
+    }
+    passport.points.push_back(std::move(point));
+  }
+  return passport;
 }
 
 namespace status {

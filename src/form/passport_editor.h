@@ -61,6 +61,17 @@ record::ObjectPassport PassportToEdit(const record::ObjectPassport* saved, std::
 // number), or "" when it can.
 std::string CheckPassport(const record::ObjectPassport& passport);
 
+// The editor of `passport` as one JSON object, for the web page: its title, the object's fields
+// (id, label with its mnemonic, number, width, text), the label of the test points, their
+// columns (heading, number, choice, width, right-aligned), the source choices, the labels of
+// the point actions, the points (a list of texts in the columns' order, the source as the
+// index of its choice) and the texts of OK and Cancel.
+std::string PassportEditorJson(const record::ObjectPassport& passport);
+
+// The passport as the editor's texts give it, in the order of PassportEditorJson: the object's
+// fields, then each point's columns (the source as the index of its choice); every text trimmed.
+record::ObjectPassport PassportOfTexts(const std::vector<std::string>& texts);
+
 namespace status {
 std::string PassportSaved(std::string_view object);
 std::string PassportNotSaved(std::string_view object, std::string_view error);

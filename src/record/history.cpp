@@ -256,8 +256,9 @@ std::string TipUp(const std::vector<Row>& rows, std::size_t index,
   for (const std::size_t i : ofPoint) {
     if (i >= rows.size()) continue;
     const Row& r = rows[i];
+    if (DayOf(r) != day) continue;  // before the voltage is read: most rows are of other days
     const std::optional<Decimal> v = ParseDecimal(r.context.voltage);
-    if (!v || DayOf(r) != day) continue;
+    if (!v) continue;
     bool known = false;
     for (AtVoltage& s : series) {
       if (Compare(s.voltage, *v) == 0) {

@@ -176,8 +176,15 @@ function drawAxesAndSeries(svg, chart) {
   const px = (x) => left + ((x - chart.x.min) / (chart.x.max - chart.x.min || 1)) * (right - left);
   const py = (axis, y) => top + ((axis.max - y) / (axis.max - axis.min || 1)) * (base - top);
   const round = (v) => Math.round(v * 10) / 10;
-  const add = (parent, tag, attributes, text) => parent.appendChild(element(tag, attributes, text));
-  const axes = add(svg, 'g', { 'font-size': font, fill: '#000000' });
+  // The drawing is written as the SVG's markup and put in at once: hundreds of marks made one
+  // by one cost the browser several times more.
+  const out = [];
+  const tag = (name, attributes) =>
+    `<${name}${Object.entries(attributes).map(([a, v]) => ` ${a}="${escapeHtml(String(v))}"`).join('')}`;
+  const add = (group, name, attributes, text) => {
+    group.push(text === undefined ? `${tag(name, attributes)}/>` : `${tag(name, attributes)}>${escapeHtml(text)}</${name}>`);
+  };
+  const axes = [];
 
   // The value axes: a grid line and a label at each tick, the left axis's titled above it.
   chart.y.ticks.forEach((t) => {
@@ -207,12 +214,13 @@ function drawAxesAndSeries(svg, chart) {
   });
   add(axes, 'text', { x: (left + right) / 2, y: height - 4, 'text-anchor': 'middle' }, chart.x.title);
   add(axes, 'rect', { x: left, y: top, width: right - left, height: base - top, fill: 'none', stroke: '#000000' });
+  out.push(`${tag('g', { 'font-size': font, fill: '#000000' })}>${axes.join('')}</g>`);
 
   // The points and the lines between them, each series in its colour, on its axis.
   chart.series.forEach((s, k) => {
     const axis = s.axis === 1 ? chart.y2 : chart.y;
     const colour = kSeriesColours[k % kSeriesColours.length];
-    const g = add(svg, 'g', { 'data-series': s.name, stroke: colour, fill: colour });
+    const g = [];
     const points = s.points.map((p) => [round(px(p.x)), round(py(axis, p.y))]);
     if (points.length > 1) {
       add(g, 'polyline', {
@@ -220,11 +228,14 @@ function drawAxesAndSeries(svg, chart) {
         ...(k === 1 ? { 'stroke-dasharray': '5 3' } : {}),
       });
     }
+    // The marks: figures only, written as they are.
     for (const [x, y] of points) {
-      if (k === 1) add(g, 'rect', { x: x - 3, y: y - 3, width: 6, height: 6, fill: '#ffffff' });
-      else add(g, 'circle', { cx: x, cy: y, r: 3 });
+      if (k === 1) g.push(`<rect x="${x - 3}" y="${y - 3}" width="6" height="6" fill="#ffffff"/>`);
+      else g.push(`<circle cx="${x}" cy="${y}" r="3"/>`);
     }
+    out.push(`${tag('g', { 'data-series': s.name, stroke: colour, fill: colour })}>${g.join('')}</g>`);
   });
+  svg.innerHTML = out.join('');
 }
 
 // The section under the rows, put together with the panel; filled in when the panel opens.

@@ -13,6 +13,7 @@ const recordState = {
   // stretch at a time as they are shown.
   rows: {
     length: 0,
+    version: 0, // grows whenever the rows are read from the module again
     cache: new Map(),
     at(i) {
       if (!this.cache.has(i)) {
@@ -76,8 +77,10 @@ function takeJournal(text) {
 }
 
 async function loadRecord(stored) {
-  const { text, failure } = await stored;
+  const { text, passports, failure } = await stored;
   performance.mark('tgdelta-record-read');
+  // The passports first: the record's rows are read with the passports they were added with.
+  if (passports !== '') takePassports(passports);
   takeJournal(text);
   if (failure !== null) setStatus(recordText('StorageNotRead', storageReason(failure.error)));
   else if (storage.error !== undefined) setStatus(recordText('StorageMissing', storageReason(storage.error)));
@@ -161,6 +164,7 @@ function addToRecord() {
 function refreshRows() {
   ensureRecord();
   recordState.rows.cache.clear();
+  ++recordState.rows.version;
   const state = recordCall('tg_record_rows', '0 0');
   recordState.rows.length = state.count;
   recordState.canUndo = state.canUndo;
@@ -218,6 +222,25 @@ function tableBox() {
   return document.querySelector('#RecordWindow .table-box');
 }
 
+// The stretch of rows drawn last and the reading of the rows it was drawn from: while they stay
+// the same (the operator going from row to row in view), only the rows' marks change.
+const drawnRows = { first: -1, last: -1, version: -1 };
+
+// A drawn row's marks: selected, not saved, the one with the keyboard focus.
+function markRow(tr) {
+  const i = Number(tr.dataset.index);
+  const id = recordState.rows.at(i)[idColumn()];
+  tr.setAttribute('aria-selected', String(recordState.selected.has(id)));
+  const unsaved = recordState.unsaved.has(id);
+  tr.classList.toggle('unsaved', unsaved);
+  if (unsaved) tr.title = recordWindow.texts.NotSaved;
+  else tr.removeAttribute('title');
+  const current = i === recordState.current;
+  if (current) tr.id = 'CurrentRow';
+  else tr.removeAttribute('id');
+  tr.classList.toggle('current', current);
+}
+
 function renderRows() {
   const table = document.getElementById('RecordTable');
   const rows = recordState.rows;
@@ -225,9 +248,14 @@ function renderRows() {
   const fit = Math.ceil((box.clientHeight || 600) / kRowHeight);
   const first = Math.max(0, Math.min(rows.length - fit, Math.floor(box.scrollTop / kRowHeight)) - kRowsAround);
   const last = Math.min(rows.length, first + fit + 2 * kRowsAround);
-  const room = (count) => `<tr class="room" aria-hidden="true" style="height: ${count * kRowHeight}px"></tr>`;
-  table.tBodies[0].innerHTML = room(first) +
-    rows.slice(first, last).map((row, i) => rowHtml(row, first + i)).join('') + room(rows.length - last);
+  if (first === drawnRows.first && last === drawnRows.last && rows.version === drawnRows.version) {
+    for (const tr of table.tBodies[0].rows) if (tr.dataset.index !== undefined) markRow(tr);
+  } else {
+    const room = (count) => `<tr class="room" aria-hidden="true" style="height: ${count * kRowHeight}px"></tr>`;
+    table.tBodies[0].innerHTML = room(first) +
+      rows.slice(first, last).map((row, i) => rowHtml(row, first + i)).join('') + room(rows.length - last);
+    Object.assign(drawnRows, { first, last, version: rows.version });
+  }
   table.setAttribute('aria-rowcount', String(rows.length + 1));
   const current = document.getElementById('CurrentRow');
   if (current !== null) current.classList.add('current');
@@ -443,7 +471,8 @@ function onRecordKey(event) {
   if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
   ensureRecord();
   const r = event.code === 'KeyR' || event.key.toLowerCase() === 'r';
-  if (r && !errorBoxOpen && !document.getElementById('RowEditor').open) {
+  const editorOpen = document.getElementById('RowEditor').open || document.getElementById('PassportEditor').open;
+  if (r && !errorBoxOpen && !editorOpen) {
     event.preventDefault();
     if (event.shiftKey) openRecord();
     else addToRecord();
@@ -611,6 +640,7 @@ function buildRecord() {
     left: `${place.left}px`, top: `${place.top}px`, width: `${place.width}px`, height: `${place.height}px`,
   });
   document.getElementById('Form1Client').appendChild(notice);
+  buildPassport();
   buildPoint();
 }
 

@@ -16,12 +16,14 @@
 
 #include "calc/phase.h"
 #include "form/history.h"
+#include "form/passport_editor.h"
 #include "form/record_window.h"
 #include "form/recording.h"
 #include "form/window_logic.h"
 #include "record/csv.h"
 #include "record/file_memory.h"
 #include "record/history.h"
+#include "record/passport_book.h"
 #include "record/store.h"
 #include "record/texts.h"
 #include "web/Unit1.h"
@@ -35,10 +37,26 @@ namespace texts = tgdelta::texts;
 constexpr char kPath[] = "record.journal";
 // The journal as the operator knows it: the page's database in the browser's storage.
 constexpr char kShownName[] = "tgdelta-record";
+// The passports' journal, a second store of the same database.
+constexpr char kShownPassports[] = "tgdelta-record/passports";
 constexpr char kSeparator = '\x1f';
 
+const std::string& PassportsPath() {
+  static const std::string path = record::Journal::PassportsPath(kPath);
+  return path;
+}
+
+record::PassportBook& TheBook() {
+  static record::PassportBook book{record::Journal(PassportsPath(), record::JournalOf::Passports)};
+  return book;
+}
+
+// The rows take their Cref and limit from the passports, whose test plans step the next row's
+// test point, as in the desktop record window.
 record::Store& TheStore() {
   static record::Store store{record::Journal(kPath)};
+  static const bool usesPassports = (store.UsePassports(&TheBook()), true);
+  (void)usesPassports;
   return store;
 }
 
@@ -88,6 +106,19 @@ std::string TakenJson(const std::vector<record::Damage>& damage) {
   return out;
 }
 
+// What reading the passports found, as the status line says it ("" when all is well).
+std::string PassportsTakenJson(const std::vector<record::Damage>& damage) {
+  std::string status;
+  if (!TheBook().Refused().empty())
+    status = form::status::PassportsNotRead(kShownPassports, TheBook().Refused());
+  else if (!damage.empty())
+    status = form::status::PassportsDamaged(kShownPassports, damage);
+  std::string out = "{\"status\":";
+  AppendJson(out, status);
+  out += '}';
+  return out;
+}
+
 std::size_t Number(std::string_view text) {
   std::size_t n = 0;
   for (const char c : text)
@@ -95,20 +126,35 @@ std::size_t Number(std::string_view text) {
   return n;
 }
 
-// What an action did: its failure (empty on success) and the journal's bytes it appended, which
-// the page stores.
-std::string Outcome(const std::string& error, std::size_t before) {
-  const std::string& journal = record::file::MemoryFile(kPath);
-  std::string out = "{\"error\":";
-  AppendJson(out, error);
-  out += ",\"bytes\":";
-  AppendJson(out, before < journal.size() ? std::string_view(journal).substr(before) : "");
-  out += '}';
-  return out;
+// The sizes of the rows' and the passports' journals before an action.
+struct Sizes {
+  std::size_t rows;
+  std::size_t passports;
+};
+
+Sizes JournalSizes() {
+  return {record::file::MemoryFile(kPath).size(), record::file::MemoryFile(PassportsPath()).size()};
 }
 
 std::size_t JournalSize() {
-  return record::file::MemoryFile(kPath).size();
+  return JournalSizes().rows;
+}
+
+std::string_view Appended(const std::string& journal, std::size_t before) {
+  return before < journal.size() ? std::string_view(journal).substr(before) : std::string_view();
+}
+
+// What an action did: its failure (empty on success) and the bytes it appended to each journal
+// (a row added notes in the passports' journal which figures it took), which the page stores.
+std::string Outcome(const std::string& error, Sizes before) {
+  std::string out = "{\"error\":";
+  AppendJson(out, error);
+  out += ",\"bytes\":";
+  AppendJson(out, Appended(record::file::MemoryFile(kPath), before.rows));
+  out += ",\"passportBytes\":";
+  AppendJson(out, Appended(record::file::MemoryFile(PassportsPath()), before.passports));
+  out += '}';
+  return out;
 }
 
 record::Context ContextOf(const std::vector<std::string>& f, std::size_t at) {
@@ -157,6 +203,8 @@ std::string RecordText(std::string_view kind, const std::vector<std::string>& ar
   if (kind == "noticeRecorded") return notice::Recorded(n);
   if (kind == "noticeNotSaved") return notice::NotSaved(n);
   if (kind == "rows") return texts::Rows(number(0));
+  if (kind == "passportSaved") return status::PassportSaved(arg(0));
+  if (kind == "passportNotSaved") return status::PassportNotSaved(arg(0), arg(1));
   if (kind == "withoutMnemonic") return texts::WithoutMnemonic(arg(0));
   if (kind == "mnemonicOf") return texts::MnemonicOf(arg(0));
   for (std::size_t i = 0; i < static_cast<std::size_t>(texts::Text::kCount); ++i) {
@@ -276,7 +324,7 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_add(const char* text, int length, int
     out += '}';
     return Return(std::move(out), outLength);
   }
-  const std::size_t before = JournalSize();
+  const Sizes before = JournalSizes();
   return Return(Outcome(TheStore().Add(m), before), outLength);
 }
 
@@ -291,7 +339,7 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_set_next(const char* text, int length
 // Edits a row: its id, the six context texts, then Cref, k, the k table and the limit.
 EMSCRIPTEN_KEEPALIVE const char* tg_record_edit(const char* text, int length, int* outLength) {
   const std::vector<std::string> f = Fields(text, length);
-  if (f.size() != 11) return Return(Outcome("bad request", JournalSize()), outLength);
+  if (f.size() != 11) return Return(Outcome("bad request", JournalSizes()), outLength);
   const record::Context context = ContextOf(f, 1);
   record::Assessment a;
   a.cref = f[7];
@@ -304,21 +352,21 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_edit(const char* text, int length, in
   for (const form::RecordField& field : form::RowEditorFields()) {
     const std::string& value = form::FieldText(edited, field.id);
     if (field.number && !record::IsOptionalNumber(value))
-      return Return(Outcome(form::status::EditNotNumber(field.id, value), JournalSize()),
+      return Return(Outcome(form::status::EditNotNumber(field.id, value), JournalSizes()),
                     outLength);
   }
-  const std::size_t before = JournalSize();
+  const Sizes before = JournalSizes();
   return Return(Outcome(TheStore().Edit(f[0], context, a), before), outLength);
 }
 
 // Deletes the rows of the ids given.
 EMSCRIPTEN_KEEPALIVE const char* tg_record_delete(const char* text, int length, int* outLength) {
-  const std::size_t before = JournalSize();
+  const Sizes before = JournalSizes();
   return Return(Outcome(TheStore().Delete(Fields(text, length)), before), outLength);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tg_record_undo(int* outLength) {
-  const std::size_t before = JournalSize();
+  const Sizes before = JournalSizes();
   return Return(Outcome(TheStore().UndoDelete(), before), outLength);
 }
 
@@ -334,7 +382,7 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_window(const char* text, int length, 
 
 // The history and both charts of the test point of the row at the place given (counted from 0
 // in the rows as tg_record_rows gives them; none, or a place past the end: no row selected), as
-// JSON. Passports are not kept by the page: no reference from one.
+// JSON; the ΔC against the reference of the object's passport, where it has one.
 EMSCRIPTEN_KEEPALIVE const char* tg_record_point(const char* text, int length, int* outLength) {
   const std::string_view place(text, length > 0 ? static_cast<std::size_t>(length) : 0);
   std::optional<std::size_t> selected;
@@ -344,10 +392,75 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_point(const char* text, int length, i
   if (!selected || *selected >= rows.size())
     return Return(form::PointViewJson(form::ViewOfPoint(rows, std::nullopt, nullptr)), outLength);
   const std::vector<std::size_t>& ofPoint = RowsOfPoint(*selected);
-  return Return(form::PointViewJson({form::HistoryOf(rows, selected, nullptr, ofPoint),
+  const record::ObjectPassport* passport = TheBook().Find(rows[*selected].context.object);
+  return Return(form::PointViewJson({form::HistoryOf(rows, selected, passport, ofPoint),
                                      form::TrendChart(rows, selected, ofPoint),
                                      form::TipUpChart(rows, selected, ofPoint)}),
                 outLength);
+}
+
+// The stored passports' journal bytes (all of them at the page's start, then those other tabs
+// stored), taken into the passports; the damage found and the refusal of the journal, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_passports_take(const char* text, int length,
+                                                          int* outLength) {
+  std::string& journal = record::file::MemoryFile(PassportsPath());
+  std::string_view bytes(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+  if (!journal.empty() && bytes.starts_with("tgdelta passports ")) {
+    const std::size_t lf = bytes.find('\n');
+    bytes = lf == std::string_view::npos ? std::string_view() : bytes.substr(lf + 1);
+  }
+  journal.append(bytes);
+  return Return(PassportsTakenJson(TheBook().Refresh()), outLength);
+}
+
+// The passport editor of the object named (the selected row's or the next row's object), as
+// JSON (form::PassportEditorJson): the object's passport, or a new one that starts with the
+// object's test points already in the record.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_passport(const char* text, int length, int* outLength) {
+  const std::string object(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+  record::ObjectPassport passport;
+  if (const record::ObjectPassport* known = TheBook().Find(object)) {
+    passport = *known;
+  } else {
+    passport.name = record::Trimmed(object);
+    for (const std::string& point : form::KnownNames(TheStore().Rows(), {}, false, object))
+      passport.points.push_back({point, "", record::ReferenceSource::None, "", "", ""});
+  }
+  return Return(form::PassportEditorJson(passport), outLength);
+}
+
+// Saves the passport of the editor's texts (form::PassportOfTexts): why it cannot be saved as
+// it stands ({"refused"}), else the outcome with the object's name as saved.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_passport_save(const char* text, int length,
+                                                         int* outLength) {
+  const record::ObjectPassport passport = form::PassportOfTexts(Fields(text, length));
+  if (const std::string problem = form::CheckPassport(passport); !problem.empty()) {
+    std::string out = "{\"refused\":";
+    AppendJson(out, problem);
+    out += '}';
+    return Return(std::move(out), outLength);
+  }
+  const Sizes before = JournalSizes();
+  std::string out = Outcome(TheBook().Save(passport), before);
+  out.pop_back();
+  out += ",\"name\":";
+  AppendJson(out, passport.name);
+  out += '}';
+  return Return(std::move(out), outLength);
+}
+
+// The names an object field completes from (objects) and a test point field (the points of the
+// object named), each once, in the order of their first use in the record and the passports.
+EMSCRIPTEN_KEEPALIVE const char* tg_record_names(const char* text, int length, int* outLength) {
+  const std::string object(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+  const std::vector<record::Row>& rows = TheStore().Rows();
+  const std::vector<record::ObjectPassport>& passports = TheBook().Objects();
+  std::string out = "{\"objects\":";
+  AppendArray(out, form::KnownNames(rows, passports, true));
+  out += ",\"points\":";
+  AppendArray(out, form::KnownNames(rows, passports, false, object));
+  out += '}';
+  return Return(std::move(out), outLength);
 }
 
 // A status, notice or other text of the record panel: its kind, then its arguments.
@@ -374,7 +487,9 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_csv(const char* text, int length, int
   }
   const record::CsvDialect dialect =
       comma != 0 ? record::CsvDialect::DecimalComma : record::CsvDialect::DecimalPoint;
-  return Return(record::ExportCsv(rows, chosen, dialect, numbers, {}, texts::Current()), outLength);
+  return Return(
+      record::ExportCsv(rows, chosen, dialect, numbers, TheBook().Objects(), texts::Current()),
+      outLength);
 }
 
 }  // extern "C"
@@ -389,10 +504,9 @@ EMSCRIPTEN_KEEPALIVE const char* tg_record_csv(const char* text, int length, int
 
 namespace {
 
-// The passports the protocol names its objects' data from. The page keeps no passports yet:
-// once it does, they are given here (record::PassportBook::Objects()).
-std::vector<record::ObjectPassport> PagePassports() {
-  return {};
+// The passports the protocol names its objects' data from: the page's own.
+const std::vector<record::ObjectPassport>& PagePassports() {
+  return TheBook().Objects();
 }
 
 // The document last made, handed out by tg_record_protocol_bytes.

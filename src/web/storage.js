@@ -1,21 +1,35 @@
-// The record's journal in the browser's storage of the page's origin (IndexedDB): each action's
-// journal bytes are stored, in one transaction with reading what other tabs stored since, before
-// the page shows the action as done. The database is created with the first row. The module
-// holds the journal in memory; the record panel (record.js) says what became of each action.
+// The record's journals in the browser's storage of the page's origin (IndexedDB): the rows'
+// and the passports', each in an object store of one database. Each action's journal bytes are
+// stored, in one transaction with reading what other tabs stored since, before the page shows
+// the action as done. The database is created with the first row or passport. The module holds
+// the journals in memory; the record panel (record.js) says what became of each action.
 
 const kDatabase = 'tgdelta-record';
+// Version 1 held the rows' journal only; version 2 adds the passports' store beside it.
+const kVersion = 2;
 const kJournal = 'journal';
-const kHeader = 'tgdelta record ';
+const kPassports = 'passports';
 const kJoinAbove = 64; // pieces of the journal read at the start before they are joined
+
+// A journal kept in an object store: its header (which every tab's first piece begins with),
+// the outcome's field of the bytes an action appended to it, the last stored piece taken into
+// the module, and its bytes not yet stored (a failed store is retried with the next action).
+function storedJournal(store, header, bytes, take) {
+  return { store, header, bytes, take, lastKey: 0, pending: '' };
+}
 
 const storage = {
   database: null, // the open database, once it exists
   error: undefined, // why the database could not be opened or created
-  lastKey: 0, // the last stored piece of the journal taken into the record
-  pending: '', // journal bytes not yet stored (a failed store is retried with the next action)
+  // The passports first: a row taken from another tab finds the passports it was added with.
+  journals: [
+    storedJournal(kPassports, 'tgdelta passports ', 'passportBytes', (text) => takePassports(text)),
+    storedJournal(kJournal, 'tgdelta record ', 'bytes', (text) => takeJournal(text)),
+  ],
   queue: Promise.resolve(),
   channel: null,
 };
+const kStores = storage.journals.map((j) => j.store);
 
 // A failure of the storage the page itself finds: the name of its text (texts.h), said in the
 // program's language once the module is there.
@@ -43,11 +57,11 @@ function storageMessage(error) {
 
 // The stored pieces joined as one journal: every piece begins with the header when it was the
 // first for its tab, and only the journal's own first header is kept.
-function joinPieces(pieces, empty) {
+function joinPieces(pieces, empty, header) {
   let text = '';
   for (const piece of pieces) {
     let bytes = piece;
-    if ((!empty || text !== '') && bytes.startsWith(kHeader)) bytes = bytes.slice(bytes.indexOf('\n') + 1);
+    if ((!empty || text !== '') && bytes.startsWith(header)) bytes = bytes.slice(bytes.indexOf('\n') + 1);
     text += bytes;
   }
   return text;
@@ -63,19 +77,23 @@ function openDatabase(create) {
     }
     let request;
     try {
-      request = indexedDB.open(kDatabase, 1);
+      request = indexedDB.open(kDatabase, kVersion);
     } catch (error) {
       reject(error);
       return;
     }
     let aborted = false;
-    request.onupgradeneeded = () => {
-      if (!create) {
+    request.onupgradeneeded = (event) => {
+      // A missing database stays missing; one of an earlier version gains the stores it lacks,
+      // its rows' journal left as it is.
+      if (!create && event.oldVersion === 0) {
         aborted = true;
         request.transaction.abort();
         return;
       }
-      request.result.createObjectStore(kJournal, { autoIncrement: true });
+      const names = request.result.objectStoreNames;
+      for (const name of kStores)
+        if (!names.contains(name)) request.result.createObjectStore(name, { autoIncrement: true });
     };
     request.onsuccess = () => {
       const database = request.result;
@@ -94,27 +112,51 @@ function openDatabase(create) {
   });
 }
 
-// The journal's pieces stored after `lastKey`, taken into the record, in `transaction`.
-function readNewPieces(store, then) {
+// The pieces of `journal` stored after its `lastKey`, in `transaction`.
+function readNewPieces(transaction, journal, then) {
+  const store = transaction.objectStore(journal.store);
   // The keys first: mostly there is nothing new, and nothing more to ask.
-  const range = IDBKeyRange.lowerBound(storage.lastKey, true);
+  const range = IDBKeyRange.lowerBound(journal.lastKey, true);
   const keys = store.getAllKeys(range);
   keys.onsuccess = () => {
-    const empty = storage.lastKey === 0;
+    const empty = journal.lastKey === 0;
     if (keys.result.length === 0) {
       then([], empty, empty);
       return;
     }
     const values = store.getAll(range);
     values.onsuccess = () => {
-      storage.lastKey = keys.result[keys.result.length - 1];
+      journal.lastKey = keys.result[keys.result.length - 1];
       then(values.result, false, empty);
     };
   };
 }
 
-// Reads the stored record once, when the page starts, while the module compiles: the journal's
-// text, and the failure that kept it from being read (null when none). Creates nothing.
+// The new pieces of every journal, one after the other in `transaction`: `each(journal, pieces,
+// none, empty)` for each, then `then()`.
+function readEveryJournal(transaction, each, then) {
+  const step = (i) => {
+    if (i === storage.journals.length) {
+      then();
+      return;
+    }
+    const journal = storage.journals[i];
+    readNewPieces(transaction, journal, (pieces, none, empty) => {
+      each(journal, pieces, none, empty);
+      step(i + 1);
+    });
+  };
+  step(0);
+}
+
+// What other tabs stored, taken into the module.
+function takePieces(journal, pieces, empty) {
+  if (pieces.length > 0) journal.take(joinPieces(pieces, empty, journal.header));
+}
+
+// Reads the stored record once, when the page starts, while the module compiles: the texts of
+// the rows' and the passports' journals, and the failure that kept them from being read (null
+// when none). Creates nothing.
 async function readStoredRecord() {
   let database = null;
   try {
@@ -122,32 +164,37 @@ async function readStoredRecord() {
   } catch (error) {
     storage.error = error;
   }
-  if (database === null) return { text: '', failure: null };
+  if (database === null) return { text: '', passports: '', failure: null };
   storage.database = database;
   return new Promise((resolve) => {
     // Each action stores a piece of its own; many small pieces are slow to read, so they are
     // joined into one at the start, in the transaction that read them.
-    const transaction = database.transaction(kJournal, 'readwrite');
+    const transaction = database.transaction(kStores, 'readwrite');
+    const texts = {};
     let read = false;
-    readNewPieces(transaction.objectStore(kJournal), (pieces, none, empty) => {
-      const text = joinPieces(pieces, empty);
-      read = true;
+    readEveryJournal(transaction, (journal, pieces, none, empty) => {
+      const text = joinPieces(pieces, empty, journal.header);
+      texts[journal.store] = text;
       if (pieces.length > kJoinAbove) {
-        const store = transaction.objectStore(kJournal);
-        store.delete(IDBKeyRange.upperBound(storage.lastKey, true));
-        store.put(text, storage.lastKey);
+        const store = transaction.objectStore(journal.store);
+        store.delete(IDBKeyRange.upperBound(journal.lastKey, true));
+        store.put(text, journal.lastKey);
       }
-      resolve({ text, failure: null });
+    }, () => {
+      read = true;
+      resolve({ text: texts[kJournal], passports: texts[kPassports], failure: null });
     });
     transaction.onabort = () => {
       if (read) return; // only the joining failed: the pieces stay as they were
-      resolve({ text: '', failure: { error: transaction.error } });
+      for (const journal of storage.journals) journal.lastKey = 0;
+      resolve({ text: '', passports: '', failure: { error: transaction.error } });
     };
   });
 }
 
 // Runs one action of the operator after the ones before it: `act()` calls the module and gives
-// its outcome ({error, bytes} or {refused}); `done(outcome, storedError)` tells the operator.
+// its outcome ({error, bytes, passportBytes} or {refused}); `done(outcome, storedError)` tells
+// the operator.
 function recordAction(act, done) {
   storage.queue = storage.queue.then(() => runAction(act, done)).catch((error) => {
     setStatus(String(error));
@@ -161,54 +208,72 @@ async function runAction(act, done) {
       storage.database = await openDatabase(true);
       // Kept when the browser runs short of room, where the browser grants that.
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-      if (storage.pending === '') await pickUpRows(); // a tab that created it meanwhile
+      if (!storage.journals.some((journal) => journal.pending !== '')) await pickUpRows(); // a tab that created it meanwhile
     } catch (error) {
       storage.error = error;
     }
   }
   const database = storage.database;
+  // The bytes the action appended to each journal, kept until they are stored.
+  const keep = (outcome) => {
+    let any = false;
+    for (const journal of storage.journals) {
+      if (outcome[journal.bytes]) {
+        journal.pending += outcome[journal.bytes];
+        any = true;
+      }
+    }
+    return any;
+  };
+  const pending = () => storage.journals.some((journal) => journal.pending !== '');
   if (database === null) {
     const outcome = act();
-    if (outcome.bytes) storage.pending += outcome.bytes;
-    done(outcome, outcome.bytes ? storageMessage(storage.error) : '');
+    done(outcome, keep(outcome) ? storageMessage(storage.error) : '');
     return;
   }
   await new Promise((resolve) => {
     let outcome = null;
     let transaction;
     try {
-      transaction = database.transaction(kJournal, 'readwrite');
+      transaction = database.transaction(kStores, 'readwrite');
     } catch (error) {
       outcome = act();
-      if (outcome.bytes) storage.pending += outcome.bytes;
+      keep(outcome);
       done(outcome, storageMessage(error));
       resolve();
       return;
     }
-    const store = transaction.objectStore(kJournal);
-    readNewPieces(store, (pieces, none, empty) => {
-      if (pieces.length > 0) takeJournal(joinPieces(pieces, empty));
+    const nothingStored = new Map();
+    readEveryJournal(transaction, (journal, pieces, none, empty) => {
+      takePieces(journal, pieces, empty);
+      nothingStored.set(journal, none);
+    }, () => {
       outcome = act();
-      if (outcome.bytes) storage.pending += outcome.bytes;
-      if (storage.pending === '') return;
-      let bytes = storage.pending;
-      if (!none && bytes.startsWith(kHeader)) bytes = bytes.slice(bytes.indexOf('\n') + 1);
-      const put = store.put(bytes);
-      put.onsuccess = () => {
-        storage.lastKey = put.result;
-      };
+      keep(outcome);
+      for (const journal of storage.journals) {
+        if (journal.pending === '') continue;
+        let bytes = journal.pending;
+        if (!nothingStored.get(journal) && bytes.startsWith(journal.header)) bytes = bytes.slice(bytes.indexOf('\n') + 1);
+        const put = transaction.objectStore(journal.store).put(bytes);
+        put.onsuccess = () => {
+          journal.lastKey = put.result;
+        };
+      }
     });
     transaction.oncomplete = () => {
-      if (outcome === null) outcome = { error: '', bytes: '' };
-      const stored = storage.pending !== '';
-      storage.pending = '';
+      if (outcome === null) outcome = { error: '', bytes: '', passportBytes: '' };
+      const stored = pending();
+      for (const journal of storage.journals) journal.pending = '';
       if (stored) everyRowStored();
       done(outcome, '');
       if (stored && storage.channel !== null) storage.channel.postMessage('stored');
       resolve();
     };
     transaction.onabort = () => {
-      if (outcome === null) outcome = act();
+      if (outcome === null) {
+        outcome = act();
+        keep(outcome);
+      }
       done(outcome, storageMessage(transaction.error));
       resolve();
     };
@@ -220,11 +285,14 @@ function pickUpRows() {
   const database = storage.database;
   if (database === null) return Promise.resolve();
   return new Promise((resolve) => {
-    const transaction = database.transaction(kJournal, 'readonly');
-    readNewPieces(transaction.objectStore(kJournal), (pieces, none, empty) => {
-      if (pieces.length > 0) takeJournal(joinPieces(pieces, empty));
+    let transaction;
+    try {
+      transaction = database.transaction(kStores, 'readonly');
+    } catch {
       resolve();
-    });
+      return;
+    }
+    readEveryJournal(transaction, (journal, pieces, none, empty) => takePieces(journal, pieces, empty), resolve);
     transaction.onerror = transaction.onabort = () => resolve();
   });
 }

@@ -225,8 +225,9 @@ function tabStops() {
 function onTabKey(event) {
   if (event.key !== 'Tab' || errorBoxOpen || event.ctrlKey || event.altKey || event.metaKey)
     return;
-  // The record panel and its row editor go round their own controls (record.js).
-  if (document.activeElement?.closest('#RecordWindow, #RowEditor')) return;
+  // The record panel, its row editor and the passport editor go round their own controls
+  // (record.js, passport.js).
+  if (document.activeElement?.closest('#RecordWindow, #RowEditor, #PassportEditor')) return;
   event.preventDefault();
   const stops = tabStops();
   if (stops.length === 0) return;
@@ -470,7 +471,7 @@ function onPointerDown(event) {
   const inMenu = target instanceof Element && target.closest('.result-menu') !== null;
   if (!inMenu) closeResultMenu();
   if (target instanceof HTMLInputElement && fieldNumbers.has(target)) return;
-  if (target instanceof Element && target.closest('#RecordWindow, #RowEditor') !== null) return;
+  if (target instanceof Element && target.closest('#RecordWindow, #RowEditor, #PassportEditor') !== null) return;
   if (!inMenu && target instanceof Element && target.closest('button') !== null) return;
   event.preventDefault();
   const button = target instanceof Element ? target.closest('.check, .radio') : null;

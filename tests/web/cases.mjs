@@ -281,7 +281,7 @@ export const LANGUAGES = [
 // The panel's controls in the order Tab visits them with one row recorded and none selected
 // (Delete, Undo delete, Export selected and the protocol of the selected rows are disabled then).
 const PANEL_TAB_ORDER = ['EditButton', 'ExportButton', 'ProtocolButton', 'ProtocolPrintButton', 'CsvDialect', 'CloseButton', 'ObjectEdit',
-  'ConnectionEdit', 'VoltageEdit', 'TemperatureEdit', 'HumidityEdit', 'NoteEdit', 'RecordTable'];
+  'ConnectionEdit', 'VoltageEdit', 'TemperatureEdit', 'HumidityEdit', 'NoteEdit', 'PassportButton', 'RecordTable'];
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -399,6 +399,7 @@ export function languageCase(expected) {
     assert.deepEqual(back, [...PANEL_TAB_ORDER].reverse().slice(1).concat('RecordTable'));
 
     // A row added while the focus is in a field of the panel leaves it there.
+    await w.press('Shift+Tab');
     await w.press('Shift+Tab');
     assert.equal(await w.focused(), 'NoteEdit');
     await w.press('Control+r');

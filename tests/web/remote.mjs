@@ -13,6 +13,7 @@ import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 import { ENGINE_CASES, LANGUAGES, languageCase } from './cases.mjs';
 import { PAGE, boxOfControl, pointIn } from './fixture.mjs';
+import { PASSPORT_TEXTS, passportCase } from './passport_cases.mjs';
 import { POINT_TEXTS, pointCase } from './point_cases.mjs';
 import { PROTOCOL_TEXTS, protocolCase } from './protocol_cases.mjs';
 
@@ -512,12 +513,19 @@ export function engineTests(Kind) {
       }
     });
   }
-  // The selected row's test point, its history and charts, in each language.
-  for (const language of Object.keys(POINT_TEXTS)) {
-    test(`the point of the selected row in ${language}: history, charts, empty states`, { timeout: 60000 }, async () => {
+  // The selected row's test point, its history and charts, in each language; the object's
+  // passport typed, stored and taken by a row.
+  const cases = [
+    ...Object.keys(POINT_TEXTS).map((language) =>
+      [`the point of the selected row in ${language}: history, charts, empty states`, language, pointCase(language)]),
+    ...Object.keys(PASSPORT_TEXTS).map((language) =>
+      [`the passport typed, stored and taken by a row in ${language}`, language, passportCase(language)]),
+  ];
+  for (const [name, language, body] of cases) {
+    test(name, { timeout: 60000 }, async () => {
       const other = await Kind.launch({ language, view: { width: 1024, height: 768 } });
       try {
-        await other.run(pointCase(language));
+        await other.run(body);
       } finally {
         await other.close();
       }
