@@ -34,6 +34,7 @@
 #include <cstring>
 #include <memory>
 
+#include "form/protocol_settings.h"
 #include "qt/protocol_dialog.h"
 #include "qt/record_window.h"
 #include "qt/startup.h"
@@ -274,9 +275,15 @@ class ProtocolTest : public QObject {
   static void TypeSettings(QDialog* dialog, const record::ProtocolSettings& prefilled,
                            const char* organisation, const char* testedBy) {
     QCOMPARE(dialog->windowTitle(), Text(texts::Text::ProtocolSettingsTitle));
-    QStringList labels;
-    for (QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
-    QVERIFY2(labels.contains(Text(texts::Text::SettingOrganisation)), qPrintable(labels.join('|')));
+    // A label for each field, in the program's language, each leading to its field.
+    QStringList labels, expected;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      labels << label->text();
+      QVERIFY(label->buddy() != nullptr);
+    }
+    for (const tgdelta::form::SettingsField& field : tgdelta::form::SettingsFields())
+      expected << Text(field.label);
+    QCOMPARE(labels, expected);
     auto* settings = dynamic_cast<ProtocolSettingsDialog*>(dialog);
     QVERIFY(settings != nullptr);
     QCOMPARE(settings->Settings(), prefilled);
