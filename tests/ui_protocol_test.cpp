@@ -515,11 +515,11 @@ class ProtocolTest : public QObject {
     QVERIFY(QDir().mkpath(folder));
     const QString why = MakeReadOnly(folder);
     if (!why.isEmpty()) QSKIP(qPrintable(why));
+    const std::unique_ptr<const QString, void (*)(const QString*)> writableAgain(
+        &folder, [](const QString* f) { MakeWritable(*f); });
     QFile probe(folder + "/probe");
-    const bool writable = probe.open(QIODevice::WriteOnly);
-    if (writable) {
+    if (probe.open(QIODevice::WriteOnly)) {
       probe.remove();
-      MakeWritable(folder);
       QSKIP("the folder stays writable here");
     }
     int dialogs = 0;
@@ -536,22 +536,29 @@ class ProtocolTest : public QObject {
     BoxWatcher& watcher = w_.ExpectBoxes();
     QTest::mouseClick(r->findChild<QPushButton*>("ProtocolButton"), Qt::LeftButton);
     QTRY_COMPARE(watcher.Seen().size(), 1);
-    MakeWritable(folder);
+    const QString status = r->Status();
+    // Printed to a PDF file there: not printed, and said so.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder + "/p.pdf");
+    QVERIFY(!r->PrintTo(printer, {}));
+    QCOMPARE(r->Status(), Tr("Protocol not printed on %1.", "Протокол не напечатан на %1.")
+                              .arg(QDir::toNativeSeparators(folder + "/p.pdf")));
     QCOMPARE(dialogs, 2);
     const QString path = QDir::toNativeSeparators(folder + "/p.docx");
     const QString failure = watcher.Seen()[0].text;
     QVERIFY2(failure.startsWith(
                  Tr("Protocol not written to %1: ", "Протокол не записан в %1: ").arg(path)),
              qPrintable(failure));
-    const QStringList status = r->Status().split('\n');
-    QCOMPARE(status.size(), 3);
-    QVERIFY2(status[0].startsWith(Tr("The protocol's settings could not be read: ",
-                                     "Настройки протокола не прочитаны: ")),
-             qPrintable(status[0]));
-    QVERIFY2(status[1].startsWith(Tr("The protocol's settings are not saved: ",
-                                     "Настройки протокола не сохранены: ")),
-             qPrintable(status[1]));
-    QVERIFY2(failure.startsWith(status[2]), qPrintable(status[2]));
+    const QStringList lines = status.split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].startsWith(Tr("The protocol's settings could not be read: ",
+                                    "Настройки протокола не прочитаны: ")),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(Tr("The protocol's settings are not saved: ",
+                                    "Настройки протокола не сохранены: ")),
+             qPrintable(lines[1]));
+    QVERIFY2(failure.startsWith(lines[2]), qPrintable(lines[2]));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{});
     // The same protocol where it can be written: from what was typed, the settings still not
