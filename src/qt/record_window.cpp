@@ -742,11 +742,7 @@ record::CsvDialect RecordWindow::LocaleDialect() {
 }
 
 QString RecordWindow::ExportTo(const QString& path, bool selectedOnly, record::CsvDialect dialect) {
-  std::vector<std::size_t> chosen = SelectedPlaces();
-  if (!selectedOnly) {
-    chosen.resize(store_->Rows().size());
-    for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = i;
-  }
+  const std::vector<std::size_t> chosen = ChosenPlaces(selectedOnly);
   std::vector<int> numbers;
   for (const std::size_t i : chosen) numbers.push_back(static_cast<int>(i) + 1);
   const std::string csv = record::ExportCsv(store_->Rows(), chosen, dialect, numbers,
@@ -791,7 +787,7 @@ void RecordWindow::ExportWithDialog(bool selectedOnly) {
   if (!error.isEmpty()) ShowErrorBox(error.toStdString());
 }
 
-std::vector<std::size_t> RecordWindow::ProtocolPlaces(bool selectedOnly) const {
+std::vector<std::size_t> RecordWindow::ChosenPlaces(bool selectedOnly) const {
   if (selectedOnly) return SelectedPlaces();
   std::vector<std::size_t> all(store_->Rows().size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
@@ -811,7 +807,7 @@ record::ProtocolInput RecordWindow::ProtocolOf(std::vector<std::size_t> chosen,
 }
 
 bool RecordWindow::NoRowsFor(bool selectedOnly) {
-  if (!ProtocolPlaces(selectedOnly).empty()) return false;
+  if (!ChosenPlaces(selectedOnly).empty()) return false;
   QApplication::beep();
   SetStatus(Text(texts::Text::ProtocolNoRows));
   return true;
@@ -846,7 +842,7 @@ void RecordWindow::SetProtocolStatus(const std::string& outcome) {
 
 QString RecordWindow::ProtocolTo(const QString& path, bool selectedOnly,
                                  const record::ProtocolSettings& settings) {
-  const std::vector<std::size_t> chosen = ProtocolPlaces(selectedOnly);
+  const std::vector<std::size_t> chosen = ChosenPlaces(selectedOnly);
   const std::size_t rows = chosen.size();
   const std::string error = record::WriteProtocolFile(ProtocolOf(chosen, settings),
                                                       QFile::encodeName(path).toStdString());
@@ -862,8 +858,8 @@ QString RecordWindow::ProtocolTo(const QString& path, bool selectedOnly,
 
 bool RecordWindow::PrintTo(QPrinter& printer, const record::ProtocolSettings& settings) {
   // The rows selected, or all of them when none is.
-  std::vector<std::size_t> chosen = ProtocolPlaces(true);
-  if (chosen.empty()) chosen = ProtocolPlaces(false);
+  std::vector<std::size_t> chosen = ChosenPlaces(true);
+  if (chosen.empty()) chosen = ChosenPlaces(false);
   if (chosen.empty()) {
     NoRowsFor(false);
     return false;

@@ -159,8 +159,8 @@ class RecordWindow : public QWidget {
   void DeleteSelected();
   void UndoDelete();
   void ExportWithDialog(bool selectedOnly);
-  // The rows of a protocol, as places in the record: the selected ones, or all.
-  std::vector<std::size_t> ProtocolPlaces(bool selectedOnly) const;
+  // The rows of an export or a protocol, as places in the record: the selected ones, or all.
+  std::vector<std::size_t> ChosenPlaces(bool selectedOnly) const;
   record::ProtocolInput ProtocolOf(std::vector<std::size_t> chosen,
                                    const record::ProtocolSettings& settings) const;
   // Nothing to make a protocol of: the system's beep and the reason in the status line.
