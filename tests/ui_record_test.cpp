@@ -366,8 +366,8 @@ class RecordTest : public QObject {
       order << QApplication::focusWidget()->objectName();
     }
     // Undo delete is off until a row is deleted: Tab passes it.
-    QCOMPARE(order,
-             (QStringList{"DeleteButton", "ExportButton", "ExportSelectedButton", "ObjectEdit"}));
+    QCOMPARE(order, (QStringList{"DeleteButton", "ExportButton", "ExportSelectedButton",
+                                 "ProtocolButton"}));
     // The next two rows take the context; the first keeps none.
     BackToTheMeasurementWindow();
     AddKey();
@@ -716,7 +716,7 @@ class RecordTest : public QObject {
     // The table's menu, and Qt's own menu of a field.
     QStringList menu;
     PickFromMenu(r->Table(), {}, &menu, QContextMenuEvent::Keyboard);  // the menu key
-    QCOMPARE(menu.size(), 3);
+    QCOMPARE(menu.size(), 5);  // delete, export, the protocol and its print, undo
     for (const QString& item : menu) check(item.section('\t', 0, 0), "table menu");
     QStringList fieldMenu;
     PickFromMenu(r->ContextEdit(form::RecordFieldId::Object), {}, &fieldMenu);

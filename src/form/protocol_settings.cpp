@@ -39,6 +39,14 @@ std::string ProtocolNotWritten(std::string_view path, std::string_view error) {
   return texts::Format(Text::ProtocolNotWritten, {path, error});
 }
 
+std::string ProtocolPrinted(std::string_view printer, std::size_t rows) {
+  return texts::Format(Text::ProtocolPrinted, {printer, texts::Rows(rows)});
+}
+
+std::string ProtocolNotPrinted(std::string_view printer) {
+  return texts::Format(Text::ProtocolNotPrinted, {printer});
+}
+
 }  // namespace status
 
 }  // namespace tgdelta::form

@@ -28,6 +28,9 @@ namespace status {
 // "Protocol written to PATH: 3 rows." / its failure.
 std::string ProtocolWritten(std::string_view path, std::size_t rows);
 std::string ProtocolNotWritten(std::string_view path, std::string_view error);
+// "Protocol sent to PRINTER: 3 rows." (a printer's name, or the PDF file printed to) / its failure.
+std::string ProtocolPrinted(std::string_view printer, std::size_t rows);
+std::string ProtocolNotPrinted(std::string_view printer);
 }  // namespace status
 
 }  // namespace tgdelta::form

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "form/passport_editor.h"
+#include "qt/dialog_fields.h"
 #include "record/texts.h"
 
 namespace tgdelta::ui {
@@ -20,14 +21,11 @@ namespace tgdelta::ui {
 namespace {
 
 QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return FromUtf8(text);
 }
 
 QString Plain(texts::Text text) {
-  QString plain = Q(texts::WithoutMnemonic(texts::Get(text)));
-  plain.remove(QStringLiteral("..."));
-  if (plain.endsWith(':')) plain.chop(1);
-  return plain;
+  return PlainName(text);
 }
 
 constexpr const char* kPointButtons[] = {"AddPointButton", "RemovePointButton", "PointUpButton",
@@ -41,16 +39,9 @@ PassportDialog::PassportDialog(const record::ObjectPassport& passport, QWidget* 
   setWindowTitle(Q(texts::Format(texts::Text::PassportTitle, {passport.name})));
   auto* form = new QFormLayout;
   record::ObjectPassport copy = passport;
-  for (const form::PassportField& field : form::PassportFields()) {
-    auto* edit = new QLineEdit(Q(form::PassportText(copy, field.id)));
-    edit->setObjectName(Q(field.objectName));
-    edit->setAccessibleName(Plain(field.label));
-    edit->setMinimumWidth(field.width);
-    auto* label = new QLabel(Q(texts::Get(field.label)));
-    label->setBuddy(edit);
-    form->addRow(label, edit);
-    fields_.push_back(edit);
-  }
+  for (const form::PassportField& field : form::PassportFields())
+    fields_.push_back(AddField(form, field.label, field.objectName,
+                               form::PassportText(copy, field.id), field.width));
 
   const std::span<const form::PointField> columns = form::PointFields();
   points_ = new QTableWidget(0, static_cast<int>(columns.size()));
@@ -99,11 +90,7 @@ PassportDialog::PassportDialog(const record::ObjectPassport& passport, QWidget* 
   problem_->setObjectName("PassportProblem");
   problem_->setWordWrap(true);
   problem_->setTextFormat(Qt::PlainText);
-  auto* box = new QDialogButtonBox;
-  box->addButton(Q(texts::Get(texts::Text::OkButton)), QDialogButtonBox::AcceptRole);
-  box->addButton(Q(texts::Get(texts::Text::CancelButton)), QDialogButtonBox::RejectRole);
-  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* box = OkCancel(this);
 
   auto* pointsRow = new QHBoxLayout;
   pointsRow->addWidget(points_, 1);

@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -23,6 +26,7 @@
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,9 +34,11 @@
 
 #include "form/history.h"
 #include "form/passport_editor.h"
+#include "form/protocol_settings.h"
 #include "qt/announce.h"
 #include "qt/dispatch.h"
 #include "qt/passport_dialog.h"
+#include "qt/protocol_dialog.h"
 #include "record/record.h"
 #include "record/texts.h"
 
@@ -183,12 +189,13 @@ QAction* MakeAction(form::RecordAction id, QWidget* owner) {
   return action;
 }
 
-QPushButton* Button(form::RecordAction id, QAction* action) {
-  const form::RecordActionInfo& info = form::ActionOf(id);
-  auto* button = new QPushButton(Text(info.label));
-  button->setObjectName(Q(info.objectName));
+// A button of an action: its words, its name for a screen reader (the words without the
+// mnemonic and the dots), its key in the tool tip; enabled with the action.
+QPushButton* Button(std::string_view objectName, texts::Text label, QAction* action) {
+  auto* button = new QPushButton(Text(label));
+  button->setObjectName(Q(objectName));
   button->setAccessibleName(
-      Q(texts::WithoutMnemonic(texts::Get(info.label))).remove(QStringLiteral("...")));
+      Q(texts::WithoutMnemonic(texts::Get(label))).remove(QStringLiteral("...")));
   QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
   QObject::connect(action, &QAction::changed, button,
                    [button, action] { button->setEnabled(action->isEnabled()); });
@@ -196,6 +203,18 @@ QPushButton* Button(form::RecordAction id, QAction* action) {
     button->setToolTip(QStringLiteral("%1 (%2)").arg(
         button->accessibleName(), action->shortcut().toString(QKeySequence::NativeText)));
   return button;
+}
+
+QPushButton* Button(form::RecordAction id, QAction* action) {
+  const form::RecordActionInfo& info = form::ActionOf(id);
+  return Button(info.objectName, info.label, action);
+}
+
+// An action of the protocol, named for the tests and for a screen reader's tree.
+QAction* ProtocolAction(texts::Text label, const char* objectName, QWidget* owner) {
+  auto* action = new QAction(Text(label), owner);
+  action->setObjectName(objectName);
+  return action;
 }
 
 }  // namespace
@@ -305,6 +324,16 @@ RecordWindow::RecordWindow(QAction* record)
   auto* exportSelected = MakeAction(RecordAction::ExportSelected, this);
   connect(exportSelected, &QAction::triggered, this,
           [this] { Guarded([this] { ExportWithDialog(true); }); });
+  // The protocol of the measurement: of all rows, of the selected ones, or printed.
+  auto* protocol = ProtocolAction(texts::Text::ProtocolAction, "ProtocolAction", this);
+  connect(protocol, &QAction::triggered, this,
+          [this] { Guarded([this] { ProtocolWithDialog(false); }); });
+  protocolSelected_ =
+      ProtocolAction(texts::Text::ProtocolSelectedAction, "ProtocolSelectedAction", this);
+  connect(protocolSelected_, &QAction::triggered, this,
+          [this] { Guarded([this] { ProtocolWithDialog(true); }); });
+  auto* print = ProtocolAction(texts::Text::ProtocolPrint, "ProtocolPrintAction", this);
+  connect(print, &QAction::triggered, this, [this] { Guarded([this] { PrintWithDialog(); }); });
   auto* close = MakeAction(RecordAction::Close, this);
   addAction(close);
   connect(close, &QAction::triggered, this, &QWidget::close);
@@ -315,7 +344,10 @@ RecordWindow::RecordWindow(QAction* record)
   auto* exportButton = Button(RecordAction::Export, exportAll);
   exportSelected_ = Button(RecordAction::ExportSelected, exportSelected);
   table_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* protocolButton = Button("ProtocolButton", texts::Text::ProtocolAction, protocol);
   table_->addAction(exportSelected);
+  table_->addAction(protocolSelected_);
+  table_->addAction(print);
   exportSelected->setObjectName("ExportSelectedAction");
   deleteAction_->setObjectName("DeleteAction");
   undoAction_->setObjectName("UndoDeleteAction");
@@ -336,6 +368,7 @@ RecordWindow::RecordWindow(QAction* record)
   buttons->addStretch(1);
   buttons->addWidget(exportButton);
   buttons->addWidget(exportSelected_);
+  buttons->addWidget(protocolButton);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(next);
   auto* overRows = new QHBoxLayout;
@@ -360,7 +393,8 @@ RecordWindow::RecordWindow(QAction* record)
   // The context fields and the passport, the point's history and charts, the rows, then the
   // buttons (after the last button the first field again).
   QList<QWidget*> order(context_.begin(), context_.end());
-  order << passport << pane_ << table_ << delete_ << undo_ << exportButton << exportSelected_;
+  order << passport << pane_ << table_ << delete_ << undo_ << exportButton << exportSelected_
+        << protocolButton;
   for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateActions(); });
@@ -689,6 +723,7 @@ void RecordWindow::UpdateActions() {
   const bool selected = table_->selectionModel()->hasSelection();
   deleteAction_->setEnabled(selected);
   exportSelected_->setEnabled(selected);
+  protocolSelected_->setEnabled(selected);
   undoAction_->setEnabled(store_->CanUndoDelete());
   delete_->setEnabled(selected);
   undo_->setEnabled(store_->CanUndoDelete());
@@ -700,11 +735,7 @@ record::CsvDialect RecordWindow::LocaleDialect() {
 }
 
 QString RecordWindow::ExportTo(const QString& path, bool selectedOnly, record::CsvDialect dialect) {
-  std::vector<std::size_t> chosen = SelectedPlaces();
-  if (!selectedOnly) {
-    chosen.resize(store_->Rows().size());
-    for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = i;
-  }
+  const std::vector<std::size_t> chosen = ChosenPlaces(selectedOnly);
   std::vector<int> numbers;
   for (const std::size_t i : chosen) numbers.push_back(static_cast<int>(i) + 1);
   const std::string csv = record::ExportCsv(store_->Rows(), chosen, dialect, numbers,
@@ -747,6 +778,137 @@ void RecordWindow::ExportWithDialog(bool selectedOnly) {
                                          : record::CsvDialect::DecimalPoint;
   const QString error = ExportTo(dialog.selectedFiles().first(), selectedOnly, dialect);
   if (!error.isEmpty()) ShowErrorBox(error.toStdString());
+}
+
+std::vector<std::size_t> RecordWindow::ChosenPlaces(bool selectedOnly) const {
+  if (selectedOnly) return SelectedPlaces();
+  std::vector<std::size_t> all(store_->Rows().size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  return all;
+}
+
+record::ProtocolInput RecordWindow::ProtocolOf(std::vector<std::size_t> chosen,
+                                               const record::ProtocolSettings& settings) const {
+  record::ProtocolInput input;
+  input.record = &store_->Rows();
+  input.chosen = std::move(chosen);
+  input.passports = passports_->Objects();
+  input.settings = settings;
+  input.date = record::NowLocal().substr(0, 10);
+  input.language = texts::Current();
+  return input;
+}
+
+bool RecordWindow::NoRowsFor(bool selectedOnly) {
+  if (!ChosenPlaces(selectedOnly).empty()) return false;
+  QApplication::beep();
+  SetStatus(Text(texts::Text::ProtocolNoRows));
+  return true;
+}
+
+bool RecordWindow::AskSettings(record::ProtocolSettings& settings) {
+  settingsNote_.clear();
+  const std::string path = record::SettingsPath(journalPath_.toStdString());
+  const std::string notRead = record::LoadSettings(path, settings);
+  if (!notRead.empty()) {
+    settings = {};
+    settingsNote_ = Q(texts::Format(texts::Text::SettingsNotRead, {notRead}));
+    SetStatus(settingsNote_);
+  }
+  ProtocolSettingsDialog dialog(settings, this);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  settings = dialog.Settings();
+  // The protocol is made from what was typed even when it could not be kept.
+  const std::string notSaved = record::SaveSettings(path, settings);
+  if (!notSaved.empty()) {
+    const QString note = Q(texts::Format(texts::Text::SettingsNotSaved, {notSaved}));
+    settingsNote_ = settingsNote_.isEmpty() ? note : settingsNote_ + '\n' + note;
+    SetStatus(settingsNote_);
+  }
+  return true;
+}
+
+void RecordWindow::SetProtocolStatus(const std::string& outcome) {
+  SetStatus(settingsNote_.isEmpty() ? Q(outcome) : settingsNote_ + '\n' + Q(outcome));
+  settingsNote_.clear();
+}
+
+QString RecordWindow::ProtocolTo(const QString& path, bool selectedOnly,
+                                 const record::ProtocolSettings& settings) {
+  const std::vector<std::size_t> chosen = ChosenPlaces(selectedOnly);
+  const std::size_t rows = chosen.size();
+  const std::string error = record::WriteProtocolFile(ProtocolOf(chosen, settings),
+                                                      QFile::encodeName(path).toStdString());
+  const std::string shown = QDir::toNativeSeparators(path).toStdString();
+  if (!error.empty()) {
+    const std::string message = form::status::ProtocolNotWritten(shown, error);
+    SetProtocolStatus(message);
+    return Q(message);
+  }
+  SetProtocolStatus(form::status::ProtocolWritten(shown, rows));
+  return {};
+}
+
+bool RecordWindow::PrintTo(QPrinter& printer, const record::ProtocolSettings& settings) {
+  // The rows selected, or all of them when none is.
+  std::vector<std::size_t> chosen = ChosenPlaces(true);
+  if (chosen.empty()) chosen = ChosenPlaces(false);
+  if (chosen.empty()) {
+    NoRowsFor(false);
+    return false;
+  }
+  const std::size_t rows = chosen.size();
+  QTextDocument document;
+  document.setHtml(Q(record::ProtocolHtml(ProtocolOf(std::move(chosen), settings))));
+  document.print(&printer);
+  const QString where = printer.outputFileName().isEmpty()
+                            ? printer.printerName()
+                            : QDir::toNativeSeparators(printer.outputFileName());
+  if (printer.printerState() == QPrinter::Error) {
+    SetProtocolStatus(form::status::ProtocolNotPrinted(where.toStdString()));
+    return false;
+  }
+  SetProtocolStatus(form::status::ProtocolPrinted(where.toStdString(), rows));
+  return true;
+}
+
+void RecordWindow::ProtocolWithDialog(bool selectedOnly) {
+  OpenJournal();
+  Refresh();
+  if (NoRowsFor(selectedOnly)) return;
+  record::ProtocolSettings settings;
+  if (!AskSettings(settings)) return;
+  QFileDialog dialog(this, Text(texts::Text::ProtocolSaveTitle));
+  dialog.setObjectName("ProtocolSaveDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("docx"));
+  dialog.setNameFilter(Text(texts::Text::ProtocolFileType) + QStringLiteral(" (*.docx)"));
+  dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  dialog.selectFile(Q(form::ProtocolFileName(record::NowLocal().substr(0, 10))));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    settingsNote_.clear();
+    return;
+  }
+  const QString error = ProtocolTo(dialog.selectedFiles().first(), selectedOnly, settings);
+  if (!error.isEmpty()) ShowErrorBox(error.toStdString());
+}
+
+void RecordWindow::PrintWithDialog() {
+  OpenJournal();
+  Refresh();
+  if (NoRowsFor(false)) return;
+  record::ProtocolSettings settings;
+  if (!AskSettings(settings)) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName("ProtocolPrintDialog");
+  if (dialog.exec() != QDialog::Accepted) {
+    settingsNote_.clear();
+    return;
+  }
+  if (!PrintTo(printer, settings)) ShowErrorBox(Status().toStdString());
 }
 
 void RecordWindow::changeEvent(QEvent* event) {

@@ -1,6 +1,7 @@
 // The record window: the rows of the measurement record as a table, the context the next row
 // takes, editing of a row's context and optional figures (never of its readings or results),
-// deleting rows with undo, export to CSV, and a status line. A separate, non-modal window of
+// deleting rows with undo, export to CSV, the protocol of the measurement (written as a
+// document or printed), and a status line. A separate, non-modal window of
 // the measurement window; it opens the journal only when first needed (the first row added or
 // the window first shown), so the program starts as fast without it.
 #pragma once
@@ -18,12 +19,14 @@
 #include "qt/point_view.h"
 #include "record/csv.h"
 #include "record/passport_book.h"
+#include "record/protocol.h"
 #include "record/store.h"
 
 class QAction;
 class QCompleter;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 
 namespace tgdelta::ui {
@@ -112,6 +115,16 @@ class RecordWindow : public QWidget {
   // written, else the message for the operator.
   QString ExportTo(const QString& path, bool selectedOnly, record::CsvDialect dialect);
 
+  // Writes the protocol of all rows, or of the selected ones, with `settings` as its header to
+  // `path`. Returns an empty text when written, else the message for the operator; both said in
+  // the status line.
+  QString ProtocolTo(const QString& path, bool selectedOnly,
+                     const record::ProtocolSettings& settings);
+  // Prints the protocol of the selected rows, of all when none is selected, on `printer` (a
+  // PDF file when its output file is set), as the print action does after its dialog. Returns
+  // false when there were no rows or the printer failed (said in the status line).
+  bool PrintTo(QPrinter& printer, const record::ProtocolSettings& settings);
+
   // The dialect the operator's locale expects: decimal comma where the locale writes one.
   static record::CsvDialect LocaleDialect();
 
@@ -146,6 +159,20 @@ class RecordWindow : public QWidget {
   void DeleteSelected();
   void UndoDelete();
   void ExportWithDialog(bool selectedOnly);
+  // The rows of an export or a protocol, as places in the record: the selected ones, or all.
+  std::vector<std::size_t> ChosenPlaces(bool selectedOnly) const;
+  record::ProtocolInput ProtocolOf(std::vector<std::size_t> chosen,
+                                   const record::ProtocolSettings& settings) const;
+  // Nothing to make a protocol of: the system's beep and the reason in the status line.
+  bool NoRowsFor(bool selectedOnly);
+  // Opens the protocol's settings, as last kept beside the record, and keeps what the operator
+  // accepts there. False when the operator cancelled. What went wrong reading or keeping them
+  // is said in the status line at once and again above the protocol's outcome.
+  bool AskSettings(record::ProtocolSettings& settings);
+  // A protocol's outcome in the status line, under what went wrong with its settings.
+  void SetProtocolStatus(const std::string& outcome);
+  void ProtocolWithDialog(bool selectedOnly);
+  void PrintWithDialog();
   std::vector<record::Row> SelectedRows() const;
   // The places in the record's rows of the selected rows, in the record's order.
   std::vector<std::size_t> SelectedPlaces() const;
@@ -167,9 +194,11 @@ class RecordWindow : public QWidget {
   QLabel* status_;
   std::vector<QLineEdit*> context_;  // in the order of form::ContextFields()
   QString nextNotNumber_;            // the status that the next context holds a text not a number
+  QString settingsNote_;             // what went wrong with the settings of the protocol made now
   QPushButton* delete_;
   QPushButton* undo_;
   QPushButton* exportSelected_;
+  QAction* protocolSelected_;
   QAction* deleteAction_;
   QAction* undoAction_;
   PointPane* pane_;

@@ -442,6 +442,8 @@ constexpr Entry kTexts[] = {
   TEXT(DocumentTooLarge, "the document is too large (a part of more than 4 GB)",
        "документ слишком велик (часть больше 4 ГБ)"),
   TEXT(DocumentCompression, "the document could not be compressed", "документ не удалось сжать"),
+  TEXT(ProtocolPrinted, "Protocol sent to {1}: {2}.", "Протокол отправлен на {1}: {2}."),
+  TEXT(ProtocolNotPrinted, "Protocol not printed on {1}.", "Протокол не напечатан на {1}."),
 };
 // clang-format on
 

@@ -331,6 +331,9 @@ enum class Text {
   DocumentPartMethod,
   DocumentTooLarge,
   DocumentCompression,
+  // The protocol printed (on a printer, or to a PDF file), or not.
+  ProtocolPrinted,
+  ProtocolNotPrinted,
 
   kCount
 };
