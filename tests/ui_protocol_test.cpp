@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -413,8 +414,8 @@ class ProtocolTest : public QObject {
     QStringList figures, objects;
     for (qsizetype i = 1; i < rows.size(); ++i) {
       const QJsonArray cells = rows[i].toArray();
-      if (cells[0].toString().isEmpty()) {  // an object's line over its rows, with no number
-        objects << cells[1].toString();
+      if (cells.size() > 1 && cells[0] == cells[1]) {  // an object's line across the table
+        objects << cells[0].toString();
         continue;
       }
       figures << cells[tg].toString() + "|" + cells[cx].toString();
@@ -495,6 +496,15 @@ class ProtocolTest : public QObject {
       for (int row = 1; row < 3; ++row)
         for (const QString& figure : shown_[row].split('|'))
           QVERIFY2(text.contains(figure), qPrintable(figure + " in " + text));
+    }
+    // The header and the conclusion on portrait A4 pages, the table of rows on landscape ones.
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    if (!pdfinfo.isEmpty()) {
+      const Ran info = Run(pdfinfo, {"-l", "99", all});
+      QVERIFY2(info.out.contains(QRegularExpression("size:\\s+595(\\.\\d+)? x 84[12]")),
+               qPrintable(info.out));
+      QVERIFY2(info.out.contains(QRegularExpression("size:\\s+84[12](\\.\\d+)? x 595")),
+               qPrintable(info.out));
     }
     // Row 1's Cx only in the protocol of all rows.
     const QString firstCx = shown_[0].section('|', 1);

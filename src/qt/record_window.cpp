@@ -1,5 +1,6 @@
 #include "qt/record_window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -858,13 +862,41 @@ bool RecordWindow::PrintTo(QPrinter& printer, const record::ProtocolSettings& se
     return false;
   }
   const std::size_t rows = chosen.size();
-  QTextDocument document;
-  document.setHtml(Q(record::ProtocolHtml(ProtocolOf(std::move(chosen), settings))));
-  document.print(&printer);
+  // The header and the conclusion on portrait pages, the table of rows on landscape ones, as
+  // in the document: each part laid out on the pages of its own orientation.
+  QPainter painter;
+  bool begun = false;
+  bool failed = false;
+  for (const record::PrintedPart& part :
+       record::ProtocolPrintParts(ProtocolOf(std::move(chosen), settings))) {
+    printer.setPageOrientation(part.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!begun) {
+      failed = !painter.begin(&printer);
+      if (failed) break;
+      begun = true;
+    } else if (!printer.newPage()) {
+      failed = true;
+      break;
+    }
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&printer);
+    document.setDefaultFont(QFont(QStringLiteral("Liberation Serif"), 11));
+    document.setHtml(Q(part.html));
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    document.setPageSize(page.size());
+    for (int p = 0; p < document.pageCount(); ++p) {
+      if (p > 0 && !printer.newPage()) break;
+      painter.save();
+      painter.translate(0, -p * page.height());
+      document.drawContents(&painter, QRectF(0, p * page.height(), page.width(), page.height()));
+      painter.restore();
+    }
+  }
+  if (begun) painter.end();
   const QString where = printer.outputFileName().isEmpty()
                             ? printer.printerName()
                             : QDir::toNativeSeparators(printer.outputFileName());
-  if (printer.printerState() == QPrinter::Error) {
+  if (failed || printer.printerState() == QPrinter::Error) {
     SetProtocolStatus(form::status::ProtocolNotPrinted(where.toStdString()));
     return false;
   }

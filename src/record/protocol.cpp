@@ -688,7 +688,19 @@ std::string WriteProtocolFile(const ProtocolInput& input, const std::string& pat
                     [&](const docx::Sink& sink) { return WriteProtocol(input, sink); });
 }
 
-std::string ProtocolHtml(const ProtocolInput& input) {
+namespace {
+
+// The protocol as HTML in its three stretches: the header (portrait pages), the table of rows
+// (landscape pages) and the conclusion with the signatures (portrait again); each begins a new
+// page when `breaks`, as one document printed by a browser does.
+struct HtmlStretches {
+  std::string prologue;  // up to <body>
+  std::string head;
+  std::string results;
+  std::string end;
+};
+
+HtmlStretches HtmlOf(const ProtocolInput& input, bool breaks) {
   const Contents c = ContentsOf(input);
   const auto h = [](std::string_view text) {
     std::string out = docx::Escaped(text);
@@ -702,9 +714,11 @@ std::string ProtocolHtml(const ProtocolInput& input) {
     }
     return lines;
   };
-  std::string out = "<!DOCTYPE html>\n<html lang=\"";
-  out += c.language == texts::Language::Russian ? "ru" : "en";
-  out +=
+  HtmlStretches html;
+  std::string& prologue = html.prologue;
+  prologue = "<!DOCTYPE html>\n<html lang=\"";
+  prologue += c.language == texts::Language::Russian ? "ru" : "en";
+  prologue +=
       "\"><head><meta charset=\"utf-8\"><title>" + h(c.Get(Text::ProtocolTitle)) +
       "</title><style>body{font-family:'Liberation Serif','Times New Roman',serif;font-size:11pt}"
       "h1{font-size:14pt;text-align:center}h2{font-size:12pt}"
@@ -712,62 +726,86 @@ std::string ProtocolHtml(const ProtocolInput& input) {
       "vertical-align:top}td.r{text-align:right}tr.g td{font-weight:bold}"
       ".results{page-break-before:always;break-before:page}"
       ".end{page-break-before:always;break-before:page}</style></head><body>\n";
-  out += "<h1>" + h(c.Get(Text::ProtocolTitle)) + "</h1>\n";
+  std::string* out = &html.head;
+  *out += "<h1>" + h(c.Get(Text::ProtocolTitle)) + "</h1>\n";
   const std::string number = Trimmed(input.settings.number);
-  out += "<p>" +
-         h(number.empty()
-               ? texts::Format(Text::ProtocolDate, c.language, {input.date})
-               : texts::Format(Text::ProtocolNumberDate, c.language, {number, input.date})) +
-         "</p>\n";
+  *out += "<p>" +
+          h(number.empty()
+                ? texts::Format(Text::ProtocolDate, c.language, {input.date})
+                : texts::Format(Text::ProtocolNumberDate, c.language, {number, input.date})) +
+          "</p>\n";
   const auto lines = [&](const std::vector<std::pair<Text, std::string>>& pairs) {
     for (const auto& [label, value] : pairs) {
-      if (!value.empty()) out += "<p><b>" + h(c.Get(label)) + "</b>" + h(value) + "</p>\n";
+      if (!value.empty()) *out += "<p><b>" + h(c.Get(label)) + "</b>" + h(value) + "</p>\n";
     }
   };
   lines(c.Header());
   for (const ObjectGroup& o : c.objects) {
-    out += "<h2>" + h(c.Get(Text::ProtocolObject)) + h(o.name) + "</h2>\n";
+    *out += "<h2>" + h(c.Get(Text::ProtocolObject)) + h(o.name) + "</h2>\n";
     lines(c.PassportLines(o));
   }
-  out += "<h2>" + h(c.Get(Text::ProtocolConditions)) + "</h2>\n";
+  *out += "<h2>" + h(c.Get(Text::ProtocolConditions)) + "</h2>\n";
   lines(c.Conditions());
-  out += "<h2>" + h(c.Get(Text::ProtocolInstrument)) + "</h2>\n";
+  *out += "<h2>" + h(c.Get(Text::ProtocolInstrument)) + "</h2>\n";
   lines(c.Instrument());
-  out += "<h2 class=\"results\">" + h(c.Get(Text::ProtocolResults)) + "</h2>\n<table><thead><tr>";
-  for (const TableColumn& t : kColumns) out += "<th>" + h(c.Get(t.heading)) + "</th>";
-  out += "</tr></thead><tbody>\n";
+
+  out = &html.results;
+  *out += std::string(breaks ? "<h2 class=\"results\">" : "<h2>") +
+          h(c.Get(Text::ProtocolResults)) + "</h2>\n<table><thead><tr>";
+  for (const TableColumn& t : kColumns) *out += "<th>" + h(c.Get(t.heading)) + "</th>";
+  *out += "</tr></thead><tbody>\n";
   const ObjectGroup* current = nullptr;
   ForEachLine(c, [&](const ObjectGroup& o, std::size_t n, std::size_t i) {
     if (current != &o) {
       current = &o;
-      out += "<tr class=\"g\"><td colspan=\"" + std::to_string(kColumnTotal) + "\">" + h(o.name) +
-             "</td></tr>\n";
+      *out += "<tr class=\"g\"><td colspan=\"" + std::to_string(kColumnTotal) + "\">" + h(o.name) +
+              "</td></tr>\n";
     }
     const std::vector<std::string> cells = c.Cells(n, i);
-    out += "<tr>";
+    *out += "<tr>";
     for (std::size_t k = 0; k < cells.size(); ++k) {
-      out += kColumns[k].align == docx::Align::Right ? "<td class=\"r\">" : "<td>";
-      out += h(cells[k]) + "</td>";
+      *out += kColumns[k].align == docx::Align::Right ? "<td class=\"r\">" : "<td>";
+      *out += h(cells[k]) + "</td>";
     }
-    out += "</tr>\n";
+    *out += "</tr>\n";
   });
-  out += "</tbody></table>\n<div class=\"end\">\n";
+  *out += "</tbody></table>\n";
+
+  out = &html.end;
+  *out += breaks ? "<div class=\"end\">\n" : "<div>\n";
   std::vector<std::string> conclusions;
   for (const ObjectGroup& o : c.objects) {
     if (std::string line = c.Conclusion(o); !line.empty()) conclusions.push_back(std::move(line));
   }
   if (!conclusions.empty()) {
-    out += "<h2>" + h(c.Get(Text::ProtocolConclusion)) + "</h2>\n";
-    for (const std::string& line : conclusions) out += "<p>" + h(line) + "</p>\n";
+    *out += "<h2>" + h(c.Get(Text::ProtocolConclusion)) + "</h2>\n";
+    for (const std::string& line : conclusions) *out += "<p>" + h(line) + "</p>\n";
   }
   for (const auto& [label, name] :
        {std::pair{Text::ProtocolTestedBy, Trimmed(input.settings.testedBy)},
         std::pair{Text::ProtocolCheckedBy, Trimmed(input.settings.checkedBy)}}) {
-    out += "<p><b>" + h(c.Get(label)) + "</b>" +
-           h(texts::Format(Text::ProtocolSignature, c.language, {name})) + "</p>\n";
+    *out += "<p><b>" + h(c.Get(label)) + "</b>" +
+            h(texts::Format(Text::ProtocolSignature, c.language, {name})) + "</p>\n";
   }
-  out += "</div></body></html>\n";
-  return out;
+  *out += "</div>";
+  return html;
+}
+
+constexpr std::string_view kHtmlEnd = "</body></html>\n";
+
+}  // namespace
+
+std::string ProtocolHtml(const ProtocolInput& input) {
+  const HtmlStretches html = HtmlOf(input, true);
+  return html.prologue + html.head + html.results + html.end + std::string(kHtmlEnd);
+}
+
+std::vector<PrintedPart> ProtocolPrintParts(const ProtocolInput& input) {
+  HtmlStretches html = HtmlOf(input, false);
+  const std::string end(kHtmlEnd);
+  return {{html.prologue + html.head + end, false},
+          {html.prologue + html.results + end, true},
+          {html.prologue + html.end + end, false}};
 }
 
 ProtocolRows ReadProtocolRows(std::string_view docxBytes) {

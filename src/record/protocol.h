@@ -60,8 +60,15 @@ std::string WriteProtocol(const ProtocolInput& input, const docx::Sink& sink, bo
 // whole: nothing half written is ever left at `path`.
 std::string WriteProtocolFile(const ProtocolInput& input, const std::string& path);
 
-// The same protocol as HTML for printing (by a face's print dialog, or the browser's).
+// The same protocol as HTML for printing by a browser (the table of rows on pages of its own).
 std::string ProtocolHtml(const ProtocolInput& input);
+// The same in three documents for a face's printer, each begun on a new page: the header and
+// the conclusion on portrait pages, the table of rows between them on landscape pages.
+struct PrintedPart {
+  std::string html;
+  bool landscape = false;
+};
+std::vector<PrintedPart> ProtocolPrintParts(const ProtocolInput& input);
 
 // The caption of the protocol's table of rows, by which the audit finds it.
 inline constexpr std::string_view kRowsTable = "tgdelta rows";
