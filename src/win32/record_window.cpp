@@ -16,6 +16,7 @@
 #include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/dispatch.h"
+#include "win32/record_controls.h"
 #include "win32/record_ids.h"
 
 namespace tgdelta::win32 {
@@ -24,18 +25,9 @@ namespace {
 
 using texts::Text;
 
-constexpr int kDesignDpi = 96;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // Posted to the window: show the selected row's test point.
 constexpr UINT kShowPointMessage = WM_APP + 1;
-
-int Scaled(int pixels, int dpi) {
-  return MulDiv(pixels, dpi, kDesignDpi);
-}
-
-std::wstring TextOf(Text text) {
-  return ToWide(texts::Get(text));
-}
 
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -52,104 +44,6 @@ std::span<const form::RecordActionInfo> ButtonActions() {
 int ButtonId(form::RecordAction action) {
   return kRecordEdit + static_cast<int>(action) - static_cast<int>(form::RecordAction::Edit);
 }
-
-// The message font of the system at `dpi`.
-HFONT MessageFont(int dpi) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  LOGFONTW font = metrics.lfMessageFont;
-  font.lfHeight = MulDiv(font.lfHeight, dpi, SystemDpi());
-  return CreateFontIndirectW(&font);
-}
-
-// The width of a caption in `font`, its mnemonic mark taken out.
-int CaptionWidth(HFONT font, std::string_view caption) {
-  const std::wstring text = ToWide(texts::WithoutMnemonic(caption));
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return size.cx;
-}
-
-HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int id,
-           DWORD exStyle = 0) {
-  return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         GetModuleHandleW(nullptr), nullptr);
-}
-
-void Place(HWND window, int left, int top, int width, int height) {
-  SetWindowPos(window, nullptr, left, top, std::max(0, width), std::max(0, height),
-               SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-BOOL CALLBACK SetFontOf(HWND child, LPARAM font) {
-  SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
-  return TRUE;
-}
-
-void SetFont(HWND parent, HFONT font) {
-  EnumChildWindows(parent, SetFontOf, reinterpret_cast<LPARAM>(font));
-}
-
-// ---- What screen readers hear of the system's controls ---------------------------------
-
-// A control of the record window or the row editor named for screen readers in the program's
-// language (its standard object otherwise): it answers WM_GETOBJECT through the accessibility
-// proxy. Its text, where it changes (the status line), is its description. Lives as long as
-// the control.
-class Named final : public AccessibleTexts {
- public:
-  static void Attach(HWND window, std::string_view name, bool describedByText = false) {
-    auto* named = new Named(window, ToWide(name), describedByText);
-    SetPropW(window, kProperty, named);
-    named->original_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
-  }
-
-  bool AccessibleName(std::wstring& name) const override {
-    name = name_;
-    return true;
-  }
-  bool AccessibleDescription(std::wstring& description) const override {
-    if (!describedByText_) return false;
-    description = WindowText(window_);
-    return true;
-  }
-
- private:
-  static constexpr wchar_t kProperty[] = L"tgdelta.accessible";
-
-  Named(HWND window, std::wstring name, bool describedByText)
-      : window_(window), name_(std::move(name)), describedByText_(describedByText) {}
-
-  static const AccessibleTexts* Find(HWND window) {
-    return static_cast<const Named*>(GetPropW(window, kProperty));
-  }
-
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<Named*>(GetPropW(window, kProperty));
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    const WNDPROC original = self->original_;
-    if (message == WM_GETOBJECT) {
-      if (const LRESULT object = AccessibleObject(window, wParam, lParam, Find)) return object;
-    } else if (message == WM_NCDESTROY) {
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-      RemovePropW(window, kProperty);
-      delete self;
-    }
-    return CallWindowProcW(original, window, message, wParam, lParam);
-  }
-
-  HWND window_;
-  std::wstring name_;
-  bool describedByText_;
-  WNDPROC original_ = nullptr;
-};
 
 // The message of the system's last error.
 std::string SystemMessage(DWORD error) {
@@ -188,67 +82,6 @@ std::string WriteFileWhole(const std::wstring& path, const std::string& bytes) {
     return SystemMessage(moveError);
   }
   return {};
-}
-
-// ---- The keyboard of a window of controls ----------------------------------------------
-
-wchar_t Upper(wchar_t c) {
-  return static_cast<wchar_t>(
-      reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
-}
-
-// The character a caption marks with its single "&", upper-cased; 0 for none.
-wchar_t MnemonicOf(const std::wstring& caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != L'&') continue;
-    if (caption[i + 1] != L'&') return Upper(caption[i + 1]);
-    ++i;
-  }
-  return 0;
-}
-
-// The shown child of `window` whose caption marks `key`, or nullptr.
-HWND MnemonicChild(HWND window, wchar_t key) {
-  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    if (IsWindowVisible(child) && MnemonicOf(WindowText(child)) == key) return child;
-  return nullptr;
-}
-
-// A mnemonic's action: the button is pressed, or the field after the label takes the focus.
-void Act(HWND child) {
-  wchar_t cls[16] = {};
-  GetClassNameW(child, cls, 16);
-  if (lstrcmpiW(cls, L"Button") == 0) {
-    if (IsWindowEnabled(child)) SendMessageW(child, BM_CLICK, 0, 0);
-    return;
-  }
-  if (HWND next = GetWindow(child, GW_HWNDNEXT)) {
-    SetFocus(next);
-    SendMessageW(next, EM_SETSEL, 0, -1);
-  }
-}
-
-// The keyboard of a window of controls: Alt+letter as above (a Latin letter or digit at its
-// key's press, a letter of another script, Cyrillic, by the character it types), then the
-// system's dialog keys (Tab, Shift+Tab, Enter as IDOK, Escape as IDCANCEL).
-bool DialogKey(HWND window, MSG& message) {
-  if (GetKeyState(VK_CONTROL) >= 0) {
-    if (message.message == WM_SYSKEYDOWN && ((message.wParam >= 'A' && message.wParam <= 'Z') ||
-                                             (message.wParam >= '0' && message.wParam <= '9'))) {
-      if (HWND child = MnemonicChild(window, static_cast<wchar_t>(message.wParam))) {
-        Act(child);
-        return true;
-      }
-    }
-    if (message.message == WM_SYSCHAR) {
-      const wchar_t key = Upper(static_cast<wchar_t>(message.wParam));
-      if (HWND child = MnemonicChild(window, key)) {
-        if (key >= 0x80) Act(child);  // else done at the key's press: no beep of the system's
-        return true;
-      }
-    }
-  }
-  return IsDialogMessageW(window, &message) != FALSE;
 }
 
 // ---- The row editor ----------------------------------------------------------------------
@@ -350,28 +183,7 @@ bool EditRow(HWND owner, HFONT font, int dpi, int number, record::Row& row) {
   Place(cancel, clientWidth - margin - buttonWidth, buttonTop, buttonWidth,
         height + Scaled(2, dpi));
   SetFont(editor.window, font);
-  EnableWindow(owner, FALSE);
-  ShowWindow(editor.window, SW_SHOW);
-  SetFocus(editor.fields[0]);
-  SendMessageW(editor.fields[0], EM_SETSEL, 0, -1);
-  MSG message;
-  bool quit = false;
-  while (!editor.done) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got <= 0) {
-      quit = got == 0;
-      break;
-    }
-    if ((message.hwnd == editor.window || IsChild(editor.window, message.hwnd)) &&
-        DialogKey(editor.window, message))
-      continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  EnableWindow(owner, TRUE);
-  SetActiveWindow(owner);
-  DestroyWindow(editor.window);
-  if (quit) PostQuitMessage(static_cast<int>(message.wParam));
+  RunModal(owner, editor.window, editor.fields[0], editor.done);
   if (!editor.accepted) return false;
   row = editor.row;
   return true;
@@ -387,18 +199,6 @@ GetSaveFileNameFunction SaveDialog() {
                    : nullptr;
   }();
   return function;
-}
-
-// A column of a list view in report view: its heading, alignment and width in pixels.
-void AddColumn(HWND list, int index, std::string_view heading, form::Align align, int width) {
-  std::wstring text = ToWide(heading);
-  LVCOLUMNW column{};
-  column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
-  // The first column of a list view is always left-aligned by the system.
-  column.fmt = align == form::Align::Right && index > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-  column.cx = width;
-  column.pszText = text.data();
-  ListView_InsertColumn(list, index, &column);
 }
 
 bool ListViewReady() {
