@@ -819,7 +819,7 @@ void RecordWindow::Export(bool selectedOnly) {
     ShowErrorBox(text);
     return;
   }
-  SetStatus(form::status::Exported(rows.size(), file));
+  SetStatus(form::status::Exported(chosen.size(), file));
 }
 
 void RecordWindow::PointChanged() {
