@@ -16,6 +16,7 @@
 #include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/dispatch.h"
+#include "win32/protocol_dialog.h"
 #include "win32/record_controls.h"
 #include "win32/record_ids.h"
 
@@ -307,6 +308,7 @@ void RecordWindow::Create(HWND beside) {
     Named::Attach(button, texts::WithoutMnemonic(texts::Get(action.label)));
     buttons_.push_back(button);
   }
+  CreateProtocolButtons();
   status_ = Child(handle_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_SUNKEN, kRecordStatus);
   Named::Attach(status_, texts::Get(Text::StatusName), true);
   font_ = MessageFont(dpi_);
@@ -374,7 +376,7 @@ void RecordWindow::LayOut() {
   const int buttonTop = client.bottom - margin - statusHeight - margin - buttonHeight;
   // Under the rows, the selected row's test point: its history's label (with why it shows no
   // earlier test beside it) and table, then the trend and the tip-up side by side.
-  const int room = buttonTop - margin - listTop;
+  const int room = LayOutProtocolButtons(buttonTop - margin) - margin - listTop;
   const int chartHeight = std::max(Scaled(120, dpi_), room * 42 / 100);
   const int historyHeight = std::max(Scaled(60, dpi_), room * 21 / 100);
   const int historyLabelBlock = Scaled(6, dpi_) + labelHeight + Scaled(2, dpi_);
@@ -459,6 +461,8 @@ LRESULT RecordWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (id == ButtonId(form::RecordAction::UndoDelete)) UndoDelete();
       if (id == ButtonId(form::RecordAction::Export)) Export(false);
       if (id == ButtonId(form::RecordAction::ExportSelected)) Export(true);
+      if (id == kRecordProtocol) MakeProtocol(false);
+      if (id == kRecordProtocolSelected) MakeProtocol(true);
       return 0;
     }
     case WM_NOTIFY: {
@@ -758,6 +762,7 @@ void RecordWindow::UpdateButtons() {
     HWND button = GetDlgItem(handle_, ButtonId(action));
     if ((IsWindowEnabled(button) != FALSE) != enabled) EnableWindow(button, enabled);
   }
+  UpdateProtocolButtons(selected);
 }
 
 record::CsvDialect RecordWindow::LocaleDialect() {
@@ -864,6 +869,112 @@ void RecordWindow::ShowPoint() {
   if (WindowText(historyEmpty_) != empty) SetWindowTextW(historyEmpty_, empty.c_str());
   trend_->Show(std::move(view.trend));
   tipUp_->Show(std::move(view.tipUp));
+}
+
+// ---- The protocol of the measurement -------------------------------------------------------
+
+void RecordWindow::CreateProtocolButtons() {
+  protocol_ = Child(handle_, L"BUTTON", TextOf(Text::ProtocolAction), WS_TABSTOP, kRecordProtocol);
+  protocolSelected_ = Child(handle_, L"BUTTON", TextOf(Text::ProtocolSelectedAction), WS_TABSTOP,
+                            kRecordProtocolSelected);
+  Named::Attach(protocol_, texts::WithoutMnemonic(texts::Get(Text::ProtocolAction)));
+  Named::Attach(protocolSelected_,
+                texts::WithoutMnemonic(texts::Get(Text::ProtocolSelectedAction)));
+}
+
+int RecordWindow::LayOutProtocolButtons(int bottom) {
+  const int margin = Scaled(8, dpi_), height = Scaled(23, dpi_) + Scaled(2, dpi_);
+  RECT client;
+  GetClientRect(handle_, &client);
+  int right = client.right - margin;
+  const int top = bottom - height;
+  for (HWND button : {protocolSelected_, protocol_}) {
+    const int width =
+        std::max(Scaled(80, dpi_), CaptionWidth(font_, FromWide(WindowText(button))) + 2 * margin);
+    right -= width;
+    Place(button, right, top, width, height);
+    right -= margin;
+  }
+  return top;
+}
+
+void RecordWindow::UpdateProtocolButtons(bool selected) {
+  if ((IsWindowEnabled(protocolSelected_) != FALSE) != selected)
+    EnableWindow(protocolSelected_, selected);
+}
+
+// The rows chosen, then the settings of the protocol as kept beside the record (the operator
+// changes them and they are kept again), then the file: its status line says what became of
+// each step.
+void RecordWindow::MakeProtocol(bool selectedOnly) {
+  std::vector<std::size_t> chosen;
+  if (selectedOnly) {
+    for (int i : SelectedIndexes()) chosen.push_back(static_cast<std::size_t>(i));
+  } else {
+    for (std::size_t i = 0; i < store_->Rows().size(); ++i) chosen.push_back(i);
+  }
+  if (chosen.empty()) {
+    MessageBeep(MB_OK);
+    SetStatus(std::string(texts::Get(Text::ProtocolNoRows)));
+    return;
+  }
+  const std::string settingsPath = record::SettingsPath(journalPath_);
+  record::ProtocolSettings settings;
+  std::string settingsSaid;  // what became of the settings, when it went wrong
+  if (const std::string error = record::LoadSettings(settingsPath, settings); !error.empty()) {
+    settingsSaid = texts::Format(Text::SettingsNotRead, {error});
+    SetStatus(settingsSaid);
+  }
+  if (!EditProtocolSettings(handle_, font_, dpi_, settings)) return;
+  if (const std::string error = record::SaveSettings(settingsPath, settings); !error.empty()) {
+    settingsSaid = texts::Format(Text::SettingsNotSaved, {error});
+    SetStatus(settingsSaid);
+  } else {
+    settingsSaid.clear();
+  }
+
+  const GetSaveFileNameFunction save = SaveDialog();
+  if (!save) {
+    ShowErrorBox(std::string(texts::Get(Text::SaveDialogMissing)));
+    return;
+  }
+  const std::string date = record::NowLocal().substr(0, 10);
+  wchar_t path[MAX_PATH * 4] = {};
+  lstrcpynW(path, ToWide(form::ProtocolFileName(date)).c_str(), MAX_PATH);
+  std::wstring filter = TextOf(Text::ProtocolFileType) + L" (*.docx)";
+  filter += L'\0';
+  filter += L"*.docx";
+  filter += L'\0';
+  const std::wstring title = TextOf(Text::ProtocolSaveTitle);
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = handle_;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = path;
+  dialog.nMaxFile = MAX_PATH * 4;
+  dialog.lpstrTitle = title.c_str();
+  dialog.lpstrDefExt = L"docx";
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+  if (!save(&dialog)) return;
+
+  record::PassportBook passports(
+      record::Journal(record::Journal::PassportsPath(journalPath_), record::JournalOf::Passports));
+  passports.Refresh();
+  record::ProtocolInput input;
+  input.record = &store_->Rows();
+  input.chosen = chosen;
+  input.passports = passports.Objects();
+  input.settings = settings;
+  input.date = date;
+  input.language = texts::Current();
+  const std::string file = FromWide(path);
+  const std::string error = record::WriteProtocolFile(input, file);
+  std::string said = error.empty() ? form::status::ProtocolWritten(file, chosen.size())
+                                   : form::status::ProtocolNotWritten(file, error);
+  if (!settingsSaid.empty()) said += " " + settingsSaid;
+  SetStatus(said);
+  if (!error.empty()) ShowErrorBox(said);
 }
 
 }  // namespace tgdelta::win32
