@@ -40,11 +40,7 @@ struct SettingsDialog {
   }
 
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-      SetWindowLongPtrW(
-          window, GWLP_USERDATA,
-          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<SettingsDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = static_cast<SettingsDialog*>(CreatedWith(window, message, lParam));
     if (self) {
       if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
         Guarded([&] { self->Accept(); });
@@ -76,16 +72,9 @@ bool EditProtocolSettings(HWND owner, HFONT font, int dpi, record::ProtocolSetti
   const int buttonWidth = Scaled(90, dpi), buttonHeight = height + Scaled(2, dpi);
   const int clientWidth = margin * 3 + labelWidth + fieldWidth;
   const int clientHeight = margin * 3 + line * count + buttonHeight;
-  RECT outer{0, 0, clientWidth, clientHeight};
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  AdjustWindowRectEx(&outer, style, FALSE, WS_EX_DLGMODALFRAME);
-  RECT over;
-  GetWindowRect(owner, &over);
-  const int w = outer.right - outer.left, h = outer.bottom - outer.top;
-  HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, kProtocolSettingsClass,
-                                TextOf(Text::ProtocolSettingsTitle).c_str(), style,
-                                (over.left + over.right - w) / 2, (over.top + over.bottom - h) / 2,
-                                w, h, owner, nullptr, GetModuleHandleW(nullptr), &dialog);
+  HWND window = CreateModalWindow(owner, kProtocolSettingsClass,
+                                  std::string(texts::Get(Text::ProtocolSettingsTitle)), clientWidth,
+                                  clientHeight, &dialog);
   if (!window) return false;
   // Each label right before its field: its mnemonic moves the focus to the field, and a screen
   // reader finds the field after its label.

@@ -177,7 +177,13 @@ bool DialogKey(HWND window, MSG& message) {
       }
     }
     if (message.message == WM_SYSCHAR) {
-      const wchar_t key = Upper(static_cast<wchar_t>(message.wParam));
+      WPARAM typed = message.wParam;
+      // Wine 8 gives a character typed as itself (a packet key, as on-screen keyboards type)
+      // with Alt held the Alt flag of its key message (KF_ALTDOWN) in the character, and no
+      // context bit in the message.
+      if ((typed & KF_ALTDOWN) && typed > 0x2000 && (message.lParam & (1 << 29)) == 0)
+        typed &= ~static_cast<WPARAM>(KF_ALTDOWN);
+      const wchar_t key = Upper(static_cast<wchar_t>(typed));
       if (HWND child = MnemonicChild(window, key)) {
         if (key >= 0x80) Act(child);  // else done at the key's press: no beep of the system's
         return true;
@@ -185,6 +191,32 @@ bool DialogKey(HWND window, MSG& message) {
     }
   }
   return IsDialogMessageW(window, &message) != FALSE;
+}
+
+void* CreatedWith(HWND window, UINT message, LPARAM lParam) {
+  if (message == WM_NCCREATE)
+    SetWindowLongPtrW(
+        window, GWLP_USERDATA,
+        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+  return reinterpret_cast<void*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+HWND CreateModalWindow(HWND owner, const wchar_t* cls, const std::string& title, int clientWidth,
+                       int clientHeight, void* object) {
+  RECT outer{0, 0, clientWidth, clientHeight};
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  AdjustWindowRectEx(&outer, style, FALSE, WS_EX_DLGMODALFRAME);
+  RECT over{};
+  GetWindowRect(owner, &over);
+  const int w = outer.right - outer.left, h = outer.bottom - outer.top;
+  int x = (over.left + over.right - w) / 2, y = (over.top + over.bottom - h) / 2;
+  RECT work{};
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+    x = std::max<int>(work.left, std::min<int>(x, work.right - w));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
+  }
+  return CreateWindowExW(WS_EX_DLGMODALFRAME, cls, ToWide(title).c_str(), style, x, y, w, h, owner,
+                         nullptr, GetModuleHandleW(nullptr), object);
 }
 
 void RunModal(HWND owner, HWND window, HWND focus, const bool& done) {

@@ -50,6 +50,16 @@ class Named {
 // as IDOK, Escape as IDCANCEL). Returns whether the message was used.
 bool DialogKey(HWND window, MSG& message);
 
+// The object a window was created for (CreateWindowEx's last parameter), kept in the window's
+// user data from WM_NCCREATE on; nullptr before.
+void* CreatedWith(HWND window, UINT message, LPARAM lParam);
+
+// A window of class `cls` for `object` (see CreatedWith) with a caption and a client area of
+// that size, centred over `owner` and kept inside the screen's work area; hidden until run
+// modal.
+HWND CreateModalWindow(HWND owner, const wchar_t* cls, const std::string& title, int clientWidth,
+                       int clientHeight, void* object);
+
 // Shows `window` modal over `owner` (disabled meanwhile), `focus` taking the keyboard with its
 // text selected, and runs its messages with the keyboard of a window of controls until `done`;
 // then destroys it, and the owner's control that had the keyboard has it again. A WM_QUIT that came

@@ -304,6 +304,18 @@ void Program::Type(std::string_view utf8) {
   }
 }
 
+void Program::Mnemonic(std::string_view utf8) {
+  const std::wstring text = Wide(utf8);
+  if (text.size() != 1) throw Failure("a mnemonic is one character: " + std::string(utf8));
+  const wchar_t c = static_cast<wchar_t>(
+      reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(UINT_PTR{text[0]}))));
+  if ((c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')) return Key(static_cast<WORD>(c), kAlt);
+  SendModifiers(kAlt, false);
+  TypeUnit(text[0]);
+  SendModifiers(kAlt, true);
+  Settle();
+}
+
 void Program::ClickAt(POINT screen, bool right) {
   SetCursorPos(screen.x, screen.y);
   INPUT input{};

@@ -82,6 +82,9 @@ class Program {
   // test unless the action runs inside BoxAfter.
   void Type(std::string_view utf8);
   void Key(WORD virtualKey, unsigned modifiers = kNone);
+  // Alt with the character a caption's mnemonic marks (UTF-8): a Latin letter or digit by its
+  // key, a letter of another script (Cyrillic) as the system's packet key typed with Alt held.
+  void Mnemonic(std::string_view utf8);
   void Click(std::string_view name, int x, int y, bool right = false);
   void ClickAt(POINT screen, bool right = false);
   // Puts a text on the clipboard; reads it.
