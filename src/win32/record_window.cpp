@@ -202,6 +202,49 @@ GetSaveFileNameFunction SaveDialog() {
   return function;
 }
 
+// What the operator chose in the save dialog: the file's path ("" when cancelled) and the file
+// type (1 the first).
+struct SaveChoice {
+  std::wstring path;
+  DWORD type = 0;
+};
+
+// The system's save dialog over `owner`: its title, the name it offers, the file types (each
+// with the extension `extension`), `type` chosen at first; an existing file is replaced only
+// once the operator agrees. A system without the dialog is said in an error box.
+SaveChoice AskWhereToSave(HWND owner, Text title, const std::string& offered,
+                          const std::vector<std::wstring>& types, const std::wstring& extension,
+                          DWORD type) {
+  const GetSaveFileNameFunction save = SaveDialog();
+  if (!save) {
+    ShowErrorBox(std::string(texts::Get(Text::SaveDialogMissing)));
+    return {};
+  }
+  wchar_t path[MAX_PATH * 4] = {};
+  lstrcpynW(path, ToWide(offered).c_str(), MAX_PATH);
+  // The file types, each "name\0pattern\0", the list ending in one more "\0".
+  std::wstring filter;
+  for (const std::wstring& name : types) {
+    filter += name + L" (*." + extension + L")";
+    filter += L'\0';
+    filter += L"*." + extension;
+    filter += L'\0';
+  }
+  const std::wstring caption = TextOf(title);
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = type;
+  dialog.lpstrFile = path;
+  dialog.nMaxFile = MAX_PATH * 4;
+  dialog.lpstrTitle = caption.c_str();
+  dialog.lpstrDefExt = extension.c_str();
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+  if (!save(&dialog)) return {};
+  return {path, dialog.nFilterIndex};
+}
+
 bool ListViewReady() {
   static const bool ready = CommonControlsReady(ICC_LISTVIEW_CLASSES);
   return ready;
@@ -780,44 +823,26 @@ void RecordWindow::Export(bool selectedOnly) {
     for (std::size_t i = 0; i < store_->Rows().size(); ++i) chosen.push_back(i);
   }
   for (const std::size_t i : chosen) numbers.push_back(static_cast<int>(i) + 1);
-  const GetSaveFileNameFunction save = SaveDialog();
-  if (!save) {
-    ShowErrorBox(std::string(texts::Get(Text::SaveDialogMissing)));
-    return;
-  }
-  wchar_t path[MAX_PATH * 4] = {};
   char date[16] = {};
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_s(&local, &now);
   std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-  lstrcpynW(path, ToWide(form::ExportFileName(date)).c_str(), MAX_PATH);
-  // The file types, each "name\0pattern\0", the list ending in one more "\0".
-  std::wstring filter;
+  std::vector<std::wstring> types;
   for (const record::CsvDialect dialect :
-       {record::CsvDialect::DecimalPoint, record::CsvDialect::DecimalComma}) {
-    filter += ToWide(form::CsvFileType(dialect)) + L" (*.csv)";
-    filter += L'\0';
-    filter += L"*.csv";
-    filter += L'\0';
-  }
-  const std::wstring title = TextOf(selectedOnly ? Text::ExportSelectedTitle : Text::ExportTitle);
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = handle_;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.nFilterIndex = LocaleDialect() == record::CsvDialect::DecimalComma ? 2 : 1;
-  dialog.lpstrFile = path;
-  dialog.nMaxFile = MAX_PATH * 4;
-  dialog.lpstrTitle = title.c_str();
-  dialog.lpstrDefExt = L"csv";
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-  if (!save(&dialog)) return;
-  const record::CsvDialect dialect = dialog.nFilterIndex == 2 ? record::CsvDialect::DecimalComma
-                                                              : record::CsvDialect::DecimalPoint;
-  const std::string file = FromWide(path);
+       {record::CsvDialect::DecimalPoint, record::CsvDialect::DecimalComma})
+    types.push_back(ToWide(form::CsvFileType(dialect)));
+  const SaveChoice chosenFile =
+      AskWhereToSave(handle_, selectedOnly ? Text::ExportSelectedTitle : Text::ExportTitle,
+                     form::ExportFileName(date), types, L"csv",
+                     LocaleDialect() == record::CsvDialect::DecimalComma ? 2 : 1);
+  if (chosenFile.path.empty()) return;
+  const record::CsvDialect dialect =
+      chosenFile.type == 2 ? record::CsvDialect::DecimalComma : record::CsvDialect::DecimalPoint;
+  const std::string file = FromWide(chosenFile.path);
   const std::string error = WriteFileWhole(
-      path, record::ExportCsv(store_->Rows(), chosen, dialect, numbers, {}, texts::Current()));
+      chosenFile.path,
+      record::ExportCsv(store_->Rows(), chosen, dialect, numbers, {}, texts::Current()));
   if (!error.empty()) {
     const std::string text = form::status::NotExported(file, error);
     SetStatus(text);
@@ -933,30 +958,12 @@ void RecordWindow::MakeProtocol(bool selectedOnly) {
     settingsSaid.clear();
   }
 
-  const GetSaveFileNameFunction save = SaveDialog();
-  if (!save) {
-    ShowErrorBox(std::string(texts::Get(Text::SaveDialogMissing)));
-    return;
-  }
   const std::string date = record::NowLocal().substr(0, 10);
-  wchar_t path[MAX_PATH * 4] = {};
-  lstrcpynW(path, ToWide(form::ProtocolFileName(date)).c_str(), MAX_PATH);
-  std::wstring filter = TextOf(Text::ProtocolFileType) + L" (*.docx)";
-  filter += L'\0';
-  filter += L"*.docx";
-  filter += L'\0';
-  const std::wstring title = TextOf(Text::ProtocolSaveTitle);
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = handle_;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = path;
-  dialog.nMaxFile = MAX_PATH * 4;
-  dialog.lpstrTitle = title.c_str();
-  dialog.lpstrDefExt = L"docx";
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-  if (!save(&dialog)) return;
+  const std::wstring path =
+      AskWhereToSave(handle_, Text::ProtocolSaveTitle, form::ProtocolFileName(date),
+                     {TextOf(Text::ProtocolFileType)}, L"docx", 1)
+          .path;
+  if (path.empty()) return;
 
   record::PassportBook passports(
       record::Journal(record::Journal::PassportsPath(journalPath_), record::JournalOf::Passports));
