@@ -78,6 +78,16 @@ std::string FieldText(HWND dialog, const std::string record::ProtocolSettings::*
   throw Failure("no such setting");
 }
 
+// The control ID of the control of `window` that has the keyboard; 0 for none of its own.
+int FocusedId(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ||
+      !IsChild(window, info.hwndFocus))
+    return 0;
+  return GetDlgCtrlID(info.hwndFocus);
+}
+
 // The save dialog that opened for the protocol: its title, the name it offers, then the file's
 // path typed into it and Enter.
 void SaveAs(Program& p, const std::string& title, const std::wstring& path) {
@@ -150,6 +160,20 @@ TEST_F(RecordProtocol, OfTheSelectedRowsWithItsSettingsTypedAuditedAndKept) {
     name.pop_back();  // its colon
     EXPECT_EQ(ReadAccessible(edit).name, name);
   }
+  // Tab goes through the fields in their order, then OK and Cancel, and round to the first;
+  // Shift+Tab back.
+  std::vector<int> order{FocusedId(dialog)}, expected;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    expected.push_back(win32::kProtocolFirstSetting + static_cast<int>(i));
+  expected.insert(expected.end(), {IDOK, IDCANCEL, win32::kProtocolFirstSetting});
+  for (std::size_t i = 1; i < expected.size(); ++i) {
+    p.Key(VK_TAB);
+    order.push_back(FocusedId(dialog));
+  }
+  EXPECT_EQ(order, expected);
+  p.Key(VK_TAB, kShift);
+  EXPECT_EQ(FocusedId(dialog), IDCANCEL);
+  p.Key(VK_TAB);
   // The first field has the keyboard; a mnemonic, Tab and another mnemonic lead to the others.
   p.Type("7/27");
   Press(p, Text::SettingOrganisation);
