@@ -932,17 +932,19 @@ void RecordWindow::UpdateProtocolButtons(bool selected) {
 // changes them and they are kept again), then the file: its status line says what became of
 // each step.
 void RecordWindow::MakeProtocol(bool selectedOnly) {
-  std::vector<std::size_t> chosen;
+  // The rows by their identities: while the dialogs are open, the window may take rows other
+  // windows added or deleted, and the places of the rows change.
+  std::set<std::string> ids;
   if (selectedOnly) {
-    for (int i : SelectedIndexes()) chosen.push_back(static_cast<std::size_t>(i));
+    for (int i : SelectedIndexes()) ids.insert(store_->Rows()[static_cast<std::size_t>(i)].id);
   } else {
-    for (std::size_t i = 0; i < store_->Rows().size(); ++i) chosen.push_back(i);
+    for (const record::Row& row : store_->Rows()) ids.insert(row.id);
   }
-  if (chosen.empty()) {
+  const auto noRows = [&] {
     MessageBeep(MB_OK);
     SetStatus(std::string(texts::Get(Text::ProtocolNoRows)));
-    return;
-  }
+  };
+  if (ids.empty()) return noRows();
   const std::string settingsPath = record::SettingsPath(journalPath_);
   record::ProtocolSettings settings;
   std::string settingsSaid;  // what became of the settings, when it went wrong
@@ -964,6 +966,10 @@ void RecordWindow::MakeProtocol(bool selectedOnly) {
                      {TextOf(Text::ProtocolFileType)}, L"docx", 1)
           .path;
   if (path.empty()) return;
+  std::vector<std::size_t> chosen;
+  for (std::size_t i = 0; i < store_->Rows().size(); ++i)
+    if (ids.count(store_->Rows()[i].id)) chosen.push_back(i);
+  if (chosen.empty()) return noRows();
 
   record::PassportBook passports(
       record::Journal(record::Journal::PassportsPath(journalPath_), record::JournalOf::Passports));

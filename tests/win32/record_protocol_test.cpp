@@ -6,7 +6,7 @@
 // here; the figures the record window shows and the organisation as typed are left beside it
 // for the reading by python3-docx that follows (protocol_docx_check.py). The settings are on
 // disk and fill the dialog the next time; settings that cannot be kept are said, and the
-// protocol is still made from what was typed.
+// protocol is still made from what was typed; a row another window deleted meanwhile is left out.
 #include <windows.h>
 // after windows.h
 #include <commctrl.h>
@@ -22,6 +22,7 @@
 #include "oleacc_reader.h"
 #include "record/docx.h"
 #include "record/protocol.h"
+#include "record/store.h"
 #include "record/texts.h"
 #include "record_fixture.h"
 #include "win32/record_ids.h"
@@ -289,6 +290,37 @@ TEST_F(RecordProtocol, SettingsThatCannotBeKeptAreSaidAndTheProtocolIsStillMade)
   EXPECT_NE(document.data.find(record::docx::Escaped(kOrganisation)), std::string::npos);
   EXPECT_NE(record::docx::Escaped(kOrganisation).find("&lt;&amp;&gt;"), std::string::npos);
   RemoveDirectoryW(inTheWay.c_str());
+}
+
+// Another window deletes the first of the two selected rows while the settings' dialog is open:
+// the protocol holds the other one, found by its identity though its place changed.
+TEST_F(RecordProtocol, RowDeletedElsewhereMeanwhileIsLeftOut) {
+  RecordFolder folder(L"protocol-meanwhile-" + Language());
+  const std::wstring file = folder.Path(L"protocol.docx");
+  DeleteFileW(file.c_str());
+  Program p;
+  HWND record = ThreeRows(p);
+  ASSERT_NE(record, nullptr);
+  Press(p, Text::MeasurementsLabel);
+  p.Key(VK_HOME);
+  p.Key(VK_DOWN, kShift);
+  Press(p, Text::ProtocolSelectedAction);
+  SettingsDialog(p, Get(Text::ProtocolSettingsTitle));
+  const std::vector<record::Row> rows = folder.Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  {
+    record::Store elsewhere{record::Journal(Utf8(folder.Journal()))};
+    ASSERT_TRUE(elsewhere.Open().empty());
+    ASSERT_EQ(elsewhere.Delete({rows[0].id}), "");
+  }
+  p.AllowBoxes(true);
+  p.Key(VK_RETURN);
+  SaveAs(p, Get(Text::ProtocolSaveTitle), file);
+  EXPECT_EQ(StatusOf(p), form::status::ProtocolWritten(Utf8(file), 1));
+  const record::ProtocolRows read = record::ReadProtocolRows(ReadWhole(file));
+  ASSERT_EQ(read.rows.size(), 1u);
+  EXPECT_EQ(read.rows[0].id, rows[1].id);
+  EXPECT_EQ(Audit(file), 0);
 }
 
 }  // namespace
