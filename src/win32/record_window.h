@@ -102,6 +102,9 @@ class RecordWindow {
   std::vector<HWND> fields_;   // form::ContextFields(), in order
   std::vector<HWND> labels_;   // the label of each field
   std::vector<HWND> buttons_;  // the actions from Edit on, in form::RecordActions()' order
+  // The protocol's buttons: of all rows, of the selected rows.
+  HWND protocol_ = nullptr;
+  HWND protocolSelected_ = nullptr;
   HFONT font_ = nullptr;
   int dpi_ = 96;
   std::string journalPath_;
@@ -117,9 +120,7 @@ class RecordWindow {
   HWND historyEmpty_ = nullptr;  // why the history shows no earlier test
   std::unique_ptr<ChartWindow> trend_;
   std::unique_ptr<ChartWindow> tipUp_;
-  bool pointPending_ = false;        // ShowPoint is posted and not yet done
-  HWND protocol_ = nullptr;          // the protocol of all rows
-  HWND protocolSelected_ = nullptr;  // of the selected rows
+  bool pointPending_ = false;  // ShowPoint is posted and not yet done
 };
 
 }  // namespace tgdelta::win32
