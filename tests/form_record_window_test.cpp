@@ -4,6 +4,7 @@
 #include <set>
 
 #include "form/description.h"
+#include "form/protocol_settings.h"
 #include "form/record_window.h"
 #include "record/texts.h"
 
@@ -73,6 +74,17 @@ TEST(RecordWindowDescription, CellsFollowTheColumnsInTheProgramsLanguage) {
   }
 }
 
+// Each mnemonic of a window marked, and none twice (a letter and its capital are one key).
+void ExpectUnique(const std::multiset<std::string>& mnemonics) {
+  std::set<std::string> lower;
+  for (const std::string& k : mnemonics) {
+    EXPECT_FALSE(k.empty());
+    std::string folded = k;
+    if (folded.size() == 1) folded[0] = static_cast<char>(std::tolower(folded[0]));
+    EXPECT_TRUE(lower.insert(folded).second) << "mnemonic used twice: " << k;
+  }
+}
+
 TEST(RecordWindowDescription, MnemonicsAreUniqueInEachWindowAndLanguage) {
   for (const Language language : {Language::English, Language::Russian}) {
     const InLanguage in(language);
@@ -88,15 +100,31 @@ TEST(RecordWindowDescription, MnemonicsAreUniqueInEachWindowAndLanguage) {
     std::multiset<std::string> editor;
     for (const RecordField& f : RowEditorFields())
       editor.insert(texts::MnemonicOf(texts::Get(f.label)));
-    for (const auto* keys : {&window, &editor}) {
-      std::set<std::string> lower;
-      for (const std::string& k : *keys) {
-        EXPECT_FALSE(k.empty());
-        std::string folded = k;
-        if (folded.size() == 1) folded[0] = static_cast<char>(std::tolower(folded[0]));
-        EXPECT_TRUE(lower.insert(folded).second) << "mnemonic used twice: " << k;
-      }
-    }
+    ExpectUnique(window);
+    ExpectUnique(editor);
+  }
+}
+
+// The record window with the protocol's actions (and the passport's button) beside its own, and
+// the protocol's settings dialog: each mnemonic once.
+TEST(RecordWindowDescription, ProtocolActionsAndSettingsTakeMnemonicsOfTheirOwn) {
+  for (const Language language : {Language::English, Language::Russian}) {
+    const InLanguage in(language);
+    SCOPED_TRACE(language == Language::Russian ? "Russian" : "English");
+    std::multiset<std::string> window;
+    for (const RecordField& f : ContextFields())
+      window.insert(texts::MnemonicOf(texts::Get(f.label)));
+    for (const texts::Text t : {texts::Text::MeasurementsLabel, texts::Text::PassportAction,
+                                texts::Text::ProtocolAction, texts::Text::ProtocolSelectedAction})
+      window.insert(texts::MnemonicOf(texts::Get(t)));
+    for (const RecordActionInfo& a : RecordActions())
+      if (a.id != RecordAction::Add && a.id != RecordAction::Open && a.id != RecordAction::Close)
+        window.insert(texts::MnemonicOf(texts::Get(a.label)));
+    ExpectUnique(window);
+    std::multiset<std::string> settings;
+    for (const SettingsField& f : SettingsFields())
+      settings.insert(texts::MnemonicOf(texts::Get(f.label)));
+    ExpectUnique(settings);
   }
 }
 

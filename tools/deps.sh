@@ -15,6 +15,8 @@ $SUDO apt-get install -y --no-install-recommends \
   g++-aarch64-linux-gnu qemu-user-static emscripten chromium python3-fonttools python3-brotli \
   firefox-esr webkit2gtk-driver \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
+# The documents the Windows programs write are deflated through MinGW-w64's static zlib.
+$SUDO apt-get install -y --no-install-recommends libz-mingw-w64-dev
 # Qt's own dialogs, buttons and menus in Russian when the program speaks Russian.
 $SUDO apt-get install -y --no-install-recommends qt6-translations-l10n
 # The record's CSV export is opened in LibreOffice Calc, headless, in an English and a Russian

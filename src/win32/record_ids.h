@@ -59,6 +59,13 @@ inline constexpr int kRecordNotice = 1040;
 inline constexpr int kRowEditFirstField = 1101;  // ... kRowEditFirstField + 9
 inline constexpr int kRowEditMessage = 1120;
 
+// The protocol: the record window's two buttons (all rows, the selected rows), the fields of its
+// settings' dialog (form::SettingsFields()) and that dialog's window class.
+inline constexpr int kRecordProtocol = 1070;
+inline constexpr int kRecordProtocolSelected = 1071;
+inline constexpr int kProtocolFirstSetting = 1301;  // ... kProtocolFirstSetting + 8
+inline constexpr wchar_t kProtocolSettingsClass[] = L"TProtocolSettings";
+
 // The window classes, for automation.
 inline constexpr wchar_t kRecordWindowClass[] = L"TRecordForm";
 inline constexpr wchar_t kRowEditorClass[] = L"TRecordRowEditor";

@@ -18,6 +18,7 @@
 #include "win32/controls.h"
 #include "win32/dispatch.h"
 #include "win32/passport_dialog.h"
+#include "win32/protocol_dialog.h"
 #include "win32/record_controls.h"
 #include "win32/record_ids.h"
 
@@ -191,6 +192,49 @@ GetSaveFileNameFunction SaveDialog() {
   return function;
 }
 
+// What the operator chose in the save dialog: the file's path ("" when cancelled) and the file
+// type (1 the first).
+struct SaveChoice {
+  std::wstring path;
+  DWORD type = 0;
+};
+
+// The system's save dialog over `owner`: its title, the name it offers, the file types (each
+// with the extension `extension`), `type` chosen at first; an existing file is replaced only
+// once the operator agrees. A system without the dialog is said in an error box.
+SaveChoice AskWhereToSave(HWND owner, Text title, const std::string& offered,
+                          const std::vector<std::wstring>& types, const std::wstring& extension,
+                          DWORD type) {
+  const GetSaveFileNameFunction save = SaveDialog();
+  if (!save) {
+    ShowErrorBox(std::string(texts::Get(Text::SaveDialogMissing)));
+    return {};
+  }
+  wchar_t path[MAX_PATH * 4] = {};
+  lstrcpynW(path, ToWide(offered).c_str(), MAX_PATH);
+  // The file types, each "name\0pattern\0", the list ending in one more "\0".
+  std::wstring filter;
+  for (const std::wstring& name : types) {
+    filter += name + L" (*." + extension + L")";
+    filter += L'\0';
+    filter += L"*." + extension;
+    filter += L'\0';
+  }
+  const std::wstring caption = TextOf(title);
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = type;
+  dialog.lpstrFile = path;
+  dialog.nMaxFile = MAX_PATH * 4;
+  dialog.lpstrTitle = caption.c_str();
+  dialog.lpstrDefExt = extension.c_str();
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+  if (!save(&dialog)) return {};
+  return {path, dialog.nFilterIndex};
+}
+
 bool ListViewReady() {
   static const bool ready = CommonControlsReady(ICC_LISTVIEW_CLASSES);
   return ready;
@@ -306,6 +350,7 @@ void RecordWindow::Create(HWND beside) {
     Named::Attach(button, texts::WithoutMnemonic(texts::Get(action.label)));
     buttons_.push_back(button);
   }
+  CreateProtocolButtons();
   status_ = Child(handle_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_SUNKEN, kRecordStatus);
   Named::Attach(status_, texts::Get(Text::StatusName), true);
   font_ = MessageFont(dpi_);
@@ -378,7 +423,7 @@ void RecordWindow::LayOut() {
   const int buttonTop = client.bottom - margin - statusHeight - margin - buttonHeight;
   // Under the rows, the selected row's test point: its history's label (with why it shows no
   // earlier test beside it) and table, then the trend and the tip-up side by side.
-  const int room = buttonTop - margin - listTop;
+  const int room = LayOutProtocolButtons(buttonTop - margin) - margin - listTop;
   const int chartHeight = std::max(Scaled(120, dpi_), room * 42 / 100);
   const int historyHeight = std::max(Scaled(60, dpi_), room * 21 / 100);
   const int historyLabelBlock = Scaled(6, dpi_) + labelHeight + Scaled(2, dpi_);
@@ -468,6 +513,8 @@ LRESULT RecordWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (id == ButtonId(form::RecordAction::UndoDelete)) UndoDelete();
       if (id == ButtonId(form::RecordAction::Export)) Export(false);
       if (id == ButtonId(form::RecordAction::ExportSelected)) Export(true);
+      if (id == kRecordProtocol) MakeProtocol(false);
+      if (id == kRecordProtocolSelected) MakeProtocol(true);
       return 0;
     }
     case WM_NOTIFY: {
@@ -823,6 +870,7 @@ void RecordWindow::UpdateButtons() {
     HWND button = GetDlgItem(handle_, ButtonId(action));
     if ((IsWindowEnabled(button) != FALSE) != enabled) EnableWindow(button, enabled);
   }
+  UpdateProtocolButtons(selected);
 }
 
 record::CsvDialect RecordWindow::LocaleDialect() {
@@ -840,45 +888,26 @@ void RecordWindow::Export(bool selectedOnly) {
     for (std::size_t i = 0; i < store_->Rows().size(); ++i) chosen.push_back(i);
   }
   for (const std::size_t i : chosen) numbers.push_back(static_cast<int>(i) + 1);
-  const GetSaveFileNameFunction save = SaveDialog();
-  if (!save) {
-    ShowErrorBox(std::string(texts::Get(Text::SaveDialogMissing)));
-    return;
-  }
-  wchar_t path[MAX_PATH * 4] = {};
   char date[16] = {};
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_s(&local, &now);
   std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-  lstrcpynW(path, ToWide(form::ExportFileName(date)).c_str(), MAX_PATH);
-  // The file types, each "name\0pattern\0", the list ending in one more "\0".
-  std::wstring filter;
+  std::vector<std::wstring> types;
   for (const record::CsvDialect dialect :
-       {record::CsvDialect::DecimalPoint, record::CsvDialect::DecimalComma}) {
-    filter += ToWide(form::CsvFileType(dialect)) + L" (*.csv)";
-    filter += L'\0';
-    filter += L"*.csv";
-    filter += L'\0';
-  }
-  const std::wstring title = TextOf(selectedOnly ? Text::ExportSelectedTitle : Text::ExportTitle);
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = handle_;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.nFilterIndex = LocaleDialect() == record::CsvDialect::DecimalComma ? 2 : 1;
-  dialog.lpstrFile = path;
-  dialog.nMaxFile = MAX_PATH * 4;
-  dialog.lpstrTitle = title.c_str();
-  dialog.lpstrDefExt = L"csv";
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-  if (!save(&dialog)) return;
-  const record::CsvDialect dialect = dialog.nFilterIndex == 2 ? record::CsvDialect::DecimalComma
-                                                              : record::CsvDialect::DecimalPoint;
-  const std::string file = FromWide(path);
+       {record::CsvDialect::DecimalPoint, record::CsvDialect::DecimalComma})
+    types.push_back(ToWide(form::CsvFileType(dialect)));
+  const SaveChoice chosenFile =
+      AskWhereToSave(handle_, selectedOnly ? Text::ExportSelectedTitle : Text::ExportTitle,
+                     form::ExportFileName(date), types, L"csv",
+                     LocaleDialect() == record::CsvDialect::DecimalComma ? 2 : 1);
+  if (chosenFile.path.empty()) return;
+  const record::CsvDialect dialect =
+      chosenFile.type == 2 ? record::CsvDialect::DecimalComma : record::CsvDialect::DecimalPoint;
+  const std::string file = FromWide(chosenFile.path);
   const std::string error =
-      WriteFileWhole(path, record::ExportCsv(store_->Rows(), chosen, dialect, numbers,
-                                             passports_->Objects(), texts::Current()));
+      WriteFileWhole(chosenFile.path, record::ExportCsv(store_->Rows(), chosen, dialect, numbers,
+                                                        passports_->Objects(), texts::Current()));
   if (!error.empty()) {
     const std::string text = form::status::NotExported(file, error);
     SetStatus(text);
@@ -932,6 +961,100 @@ void RecordWindow::ShowPoint() {
   if (WindowText(historyEmpty_) != empty) SetWindowTextW(historyEmpty_, empty.c_str());
   trend_->Show(std::move(view.trend));
   tipUp_->Show(std::move(view.tipUp));
+}
+
+// ---- The protocol of the measurement -------------------------------------------------------
+
+void RecordWindow::CreateProtocolButtons() {
+  protocol_ = Child(handle_, L"BUTTON", TextOf(Text::ProtocolAction), WS_TABSTOP, kRecordProtocol);
+  protocolSelected_ = Child(handle_, L"BUTTON", TextOf(Text::ProtocolSelectedAction), WS_TABSTOP,
+                            kRecordProtocolSelected);
+  Named::Attach(protocol_, texts::WithoutMnemonic(texts::Get(Text::ProtocolAction)));
+  Named::Attach(protocolSelected_,
+                texts::WithoutMnemonic(texts::Get(Text::ProtocolSelectedAction)));
+}
+
+int RecordWindow::LayOutProtocolButtons(int bottom) {
+  const int margin = Scaled(8, dpi_), height = Scaled(23, dpi_) + Scaled(2, dpi_);
+  RECT client;
+  GetClientRect(handle_, &client);
+  int right = client.right - margin;
+  const int top = bottom - height;
+  for (HWND button : {protocolSelected_, protocol_}) {
+    const int width =
+        std::max(Scaled(80, dpi_), CaptionWidth(font_, FromWide(WindowText(button))) + 2 * margin);
+    right -= width;
+    Place(button, right, top, width, height);
+    right -= margin;
+  }
+  return top;
+}
+
+void RecordWindow::UpdateProtocolButtons(bool selected) {
+  if ((IsWindowEnabled(protocolSelected_) != FALSE) != selected)
+    EnableWindow(protocolSelected_, selected);
+}
+
+// The rows chosen, then the settings of the protocol as kept beside the record (the operator
+// changes them and they are kept again), then the file: its status line says what became of
+// each step.
+void RecordWindow::MakeProtocol(bool selectedOnly) {
+  // The rows by their identities: while the dialogs are open, the window may take rows other
+  // windows added or deleted, and the places of the rows change.
+  std::set<std::string> ids;
+  if (selectedOnly) {
+    for (int i : SelectedIndexes()) ids.insert(store_->Rows()[static_cast<std::size_t>(i)].id);
+  } else {
+    for (const record::Row& row : store_->Rows()) ids.insert(row.id);
+  }
+  const auto noRows = [&] {
+    MessageBeep(MB_OK);
+    SetStatus(std::string(texts::Get(Text::ProtocolNoRows)));
+  };
+  if (ids.empty()) return noRows();
+  const std::string settingsPath = record::SettingsPath(journalPath_);
+  record::ProtocolSettings settings;
+  std::string settingsSaid;  // what became of the settings, when it went wrong
+  if (const std::string error = record::LoadSettings(settingsPath, settings); !error.empty()) {
+    settingsSaid = texts::Format(Text::SettingsNotRead, {error});
+    SetStatus(settingsSaid);
+  }
+  if (!EditProtocolSettings(handle_, font_, dpi_, settings)) return;
+  if (const std::string error = record::SaveSettings(settingsPath, settings); !error.empty()) {
+    settingsSaid = texts::Format(Text::SettingsNotSaved, {error});
+    SetStatus(settingsSaid);
+  } else {
+    settingsSaid.clear();
+  }
+
+  const std::string date = record::NowLocal().substr(0, 10);
+  const std::wstring path =
+      AskWhereToSave(handle_, Text::ProtocolSaveTitle, form::ProtocolFileName(date),
+                     {TextOf(Text::ProtocolFileType)}, L"docx", 1)
+          .path;
+  if (path.empty()) return;
+  std::vector<std::size_t> chosen;
+  for (std::size_t i = 0; i < store_->Rows().size(); ++i)
+    if (ids.count(store_->Rows()[i].id)) chosen.push_back(i);
+  if (chosen.empty()) return noRows();
+
+  record::PassportBook passports(
+      record::Journal(record::Journal::PassportsPath(journalPath_), record::JournalOf::Passports));
+  passports.Refresh();
+  record::ProtocolInput input;
+  input.record = &store_->Rows();
+  input.chosen = chosen;
+  input.passports = passports.Objects();
+  input.settings = settings;
+  input.date = date;
+  input.language = texts::Current();
+  const std::string file = FromWide(path);
+  const std::string error = record::WriteProtocolFile(input, file);
+  std::string said = error.empty() ? form::status::ProtocolWritten(file, chosen.size())
+                                   : form::status::ProtocolNotWritten(file, error);
+  if (!settingsSaid.empty()) said += " " + settingsSaid;
+  SetStatus(said);
+  if (!error.empty()) ShowErrorBox(said);
 }
 
 }  // namespace tgdelta::win32

@@ -3,7 +3,8 @@
 // record in the system's list view (report view, full-row selection, a virtual list read from
 // the store, the columns in the description's order), a row editor for a row's context and
 // optional figures (never its readings or results), delete with undo, CSV export through the
-// system's save dialog, and a status line; under the rows, the selected row's test point: its
+// system's save dialog, the protocol of the measurement (its settings' dialog, then the save
+// dialog), and a status line; under the rows, the selected row's test point: its
 // history in a second list view (the row and its earlier tests, newest first, with their
 // changes) and two charts drawn with GDI (the trend against the date, tg δ against the test
 // voltage of the row's day); every text in the program's language. A window of its
@@ -79,6 +80,14 @@ class RecordWindow {
   void DeleteSelected();
   void UndoDelete();
   void Export(bool selectedOnly);
+  // The protocol: its two buttons (made after the others, so last in the Tab order), placed in
+  // a row of their own on the right whose bottom is `bottom` (returns its top), enabled as the
+  // rows and the selection allow; and the protocol of all rows or the selected ones made through
+  // the settings' dialog and the save dialog.
+  void CreateProtocolButtons();
+  int LayOutProtocolButtons(int bottom);
+  void UpdateProtocolButtons(bool selected);
+  void MakeProtocol(bool selectedOnly);
   void Hide();
   void UpdateButtons();
   LRESULT ListNotify(NMHDR* header);
@@ -102,6 +111,9 @@ class RecordWindow {
   std::vector<HWND> fields_;   // form::ContextFields(), in order
   std::vector<HWND> labels_;   // the label of each field
   std::vector<HWND> buttons_;  // the actions from Edit on, in form::RecordActions()' order
+  // The protocol's buttons: of all rows, of the selected rows.
+  HWND protocol_ = nullptr;
+  HWND protocolSelected_ = nullptr;
   HFONT font_ = nullptr;
   int dpi_ = 96;
   std::string journalPath_;

@@ -51,14 +51,37 @@ std::string ReadWhole(const std::wstring& path) {
   return text;
 }
 
-int Audit(const std::wstring& path) {
+int Audit(const std::wstring& path, std::string* report) {
   std::wstring command = L"\"" + Paths::calc + L"\" --check-record \"" + path + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  // Its standard output through a pipe, read until it ends (the program's end closes it).
+  HANDLE reading = nullptr, writing = nullptr;
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  if (report) {
+    if (!CreatePipe(&reading, &writing, &inherited, 0)) throw Failure("no pipe for tgdelta-calc");
+    SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writing;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  }
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(Paths::calc.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &process))
+  const BOOL started =
+      CreateProcessW(Paths::calc.c_str(), command.data(), nullptr, nullptr, report ? TRUE : FALSE,
+                     0, nullptr, nullptr, &startup, &process);
+  if (writing) CloseHandle(writing);
+  if (!started) {
+    if (reading) CloseHandle(reading);
     throw Failure("tgdelta-calc.exe cannot be started");
+  }
+  if (report) {
+    report->clear();
+    char buffer[4096];
+    for (DWORD got = 0; ReadFile(reading, buffer, sizeof buffer, &got, nullptr) && got > 0;)
+      report->append(buffer, got);
+    CloseHandle(reading);
+  }
   const DWORD waited = WaitForSingleObject(process.hProcess, 120000);
   DWORD status = 99;
   GetExitCodeProcess(process.hProcess, &status);

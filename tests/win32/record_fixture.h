@@ -79,7 +79,8 @@ class InInterfaceLanguage : public ::testing::Test {
   const texts::Language language_ = Expected();
 };
 
-// tgdelta-calc.exe --check-record `path`: its exit code (0 every row agrees).
-int Audit(const std::wstring& path);
+// tgdelta-calc.exe --check-record `path`: its exit code (0 every row agrees); what it wrote
+// to its standard output in `report`, where given.
+int Audit(const std::wstring& path, std::string* report = nullptr);
 
 }  // namespace tgdelta::win32test
