@@ -543,7 +543,7 @@ void Writer::SpanRow(std::string_view text, bool bold) {
   std::string& row = s.scratch;
   row = "<w:tr><w:trPr><w:cantSplit/></w:trPr>";
   std::string cell;
-  AppendCell(cell, width, text, s.cellParagraphs[0], bold);
+  AppendCell(cell, width, text, "<w:jc w:val=\"left\"/>", bold);
   // The one cell spans every column of the table's grid.
   const std::string span = "<w:gridSpan w:val=\"" + std::to_string(s.columns.size()) + "\"/>";
   cell.insert(cell.find("</w:tcPr>"), span);

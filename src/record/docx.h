@@ -65,7 +65,7 @@ class Writer {
   // alternative text), by which a reader may find it.
   void BeginTable(std::span<const Column> columns, std::string_view caption);
   void Row(std::span<const std::string> cells, bool bold = false);
-  // A row of one cell across every column (a group's heading), aligned as the first column.
+  // A row of one cell across every column (a group's heading), aligned left.
   void SpanRow(std::string_view text, bool bold = true);
   void EndTable();
 

@@ -199,9 +199,17 @@ function onPassportSubmit(event) {
   });
 }
 
+// The close is told a moment after the dialog is gone: a control the operator put the focus on
+// meanwhile (a click on the table) keeps it.
+function focusMovedOn(dialog) {
+  const now = document.activeElement;
+  return now !== null && now !== document.body && !dialog.contains(now);
+}
+
 function onPassportClosed() {
   const back = passportState.opener;
   passportState.opener = null;
+  if (focusMovedOn(passportEditor())) return;
   if (back && back.isConnected && !back.disabled) back.focus();
   else document.getElementById('RecordTable').focus();
 }

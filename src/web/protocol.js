@@ -86,8 +86,13 @@ function onSettingsClosed() {
   const opener = protocolState.opener;
   const then = protocolState.then;
   protocolState.opener = protocolState.then = null;
-  if (opener !== null && opener.isConnected) opener.focus();
-  else document.getElementById('RecordTable').focus();
+  if (focusMovedOn(dialog)) {
+    // Left where the operator put it.
+  } else if (opener !== null && opener.isConnected) {
+    opener.focus();
+  } else {
+    document.getElementById('RecordTable').focus();
+  }
   if (dialog.returnValue !== 'ok' || then === null) return;
   const form = dialog.querySelector('form');
   const values = [...form.querySelectorAll('input')].map((input) => input.value).join('\x1f');

@@ -154,6 +154,8 @@ export function passportCase(language) {
     await w.click('RecordTable', 10, 5);
     await w.press('Control+r');
     await until(w, 'the row added', () => document.querySelectorAll('#RecordTable tbody tr[data-index]').length === 1);
+    // The table keeps the keyboard it was given just after the editor closed.
+    await until(w, 'the table has the keyboard', () => document.activeElement?.id === 'RecordTable');
     await w.press('Home');
     await until(w, 'the row selected', () => document.getElementById('PointView').dataset.row === '0');
     const history = await w.evaluate(historyRows);
