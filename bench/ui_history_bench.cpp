@@ -1,12 +1,16 @@
 // Selecting a row in the record window of a 100,000-row record until its test point's history
 // table and both charts are redrawn: the selection, the one look through the rows, the models'
 // reset and the painting of the table and of both charts. Target: within 50 ms. The record has 100
-// objects × 5 test points, 500 rows a day.
+// objects × 5 test points, 500 rows a day. And adding a row to that record (written and synced,
+// the table and the selected row's point drawn again): target 20 ms at the 99th percentile.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "calc/extended.h"
 #include "qt/record_window.h"
@@ -75,6 +79,42 @@ void BM_SelectingARowShowsItsPoint(benchmark::State& state) {
   state.counters["history rows"] = history->rowCount();
 }
 BENCHMARK(BM_SelectingARowShowsItsPoint)->Unit(benchmark::kMillisecond);
+
+void BM_AddingARowToALargeRecord(benchmark::State& state) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  if (!Seed(tgdelta::record::Journal::DefaultPath())) {
+    state.SkipWithError("the record was not written");
+    return;
+  }
+  tgdelta::ui::RecordWindow window;
+  window.Open();
+  QApplication::processEvents();
+  window.Table()->selectionModel()->setCurrentIndex(
+      window.Model()->index(static_cast<int>(kRows) - 1, 0),
+      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QApplication::processEvents();
+  tgdelta::record::Measurement m;
+  m.readings = {"0.012", "1000", "", ""};
+  m.tg = "1.20";
+  m.cx = "161.4";
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    window.Add(m);
+    window.Table()->viewport()->repaint();
+    QApplication::processEvents();
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) {
+    state.counters["p99_ms"] = times[times.size() * 99 / 100];
+    state.counters["max_ms"] = times.back();
+  }
+}
+BENCHMARK(BM_AddingARowToALargeRecord)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

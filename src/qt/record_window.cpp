@@ -73,7 +73,7 @@ int RecordModel::ColumnOf(record::Column data) {
 }
 
 int RecordModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(store_.Rows().size());
+  return parent.isValid() ? 0 : static_cast<int>(shown_);
 }
 
 int RecordModel::columnCount(const QModelIndex& parent) const {
@@ -81,7 +81,7 @@ int RecordModel::columnCount(const QModelIndex& parent) const {
 }
 
 const std::vector<QString>& RecordModel::Cells(int row) const {
-  if (cells_.size() != store_.Rows().size()) cells_.assign(store_.Rows().size(), {});
+  if (cells_.size() != shown_) cells_.resize(shown_);
   std::vector<QString>& cells = cells_[static_cast<std::size_t>(row)];
   if (cells.empty())
     for (const std::string& text :
@@ -163,10 +163,29 @@ bool RecordModel::setData(const QModelIndex& index, const QVariant& value, int r
 
 void RecordModel::Reload() {
   beginResetModel();
+  ForgetSaved();
+  cells_.clear();
+  shown_ = store_.Rows().size();
+  endResetModel();
+}
+
+void RecordModel::Appended() {
+  if (store_.Rows().size() != shown_ + 1) {
+    Reload();
+    return;
+  }
+  // One row more at the end: told as such, so that the view keeps what it laid out.
+  const int last = static_cast<int>(shown_);
+  beginInsertRows({}, last, last);
+  ForgetSaved();
+  ++shown_;
+  endInsertRows();
+}
+
+void RecordModel::ForgetSaved() {
+  if (notSaved_.isEmpty()) return;
   for (const record::Row& row : store_.Rows())
     if (row.saved) notSaved_.remove(Q(row.id));
-  cells_.clear();
-  endResetModel();
 }
 
 void RecordModel::SetNotSaved(const std::string& id, const QString& reason) {
@@ -569,15 +588,25 @@ void RecordWindow::Open() {
 
 void RecordWindow::Refresh() {
   if (!opened_ || table_->Editing()) return;
-  // The selection and the view stay on the same rows.
+  // The selection and the view stay on the same rows: their ids taken before the rows change.
   std::set<std::string> selected;
   for (const record::Row& row : SelectedRows()) selected.insert(row.id);
   const QModelIndex current = table_->currentIndex();
   std::string currentId;
-  if (current.isValid()) currentId = store_->Rows()[static_cast<std::size_t>(current.row())].id;
+  if (current.isValid() && static_cast<std::size_t>(current.row()) < store_->Rows().size())
+    currentId = store_->Rows()[static_cast<std::size_t>(current.row())].id;
   const int scroll = table_->verticalScrollBar()->value();
   RefreshPassports();
   const std::vector<record::Damage> damage = store_->Refresh();
+  // Nothing other windows changed: the rows, the selection and the view stay as they are.
+  if (store_->ChangesTaken() == changesShown_ &&
+      model_->rowCount() == static_cast<int>(store_->Rows().size())) {
+    ShowNextContext();
+    UpdateActions();
+    if (!damage.empty()) ReportDamage(damage);
+    return;
+  }
+  changesShown_ = store_->ChangesTaken();
   model_->Reload();
   QItemSelection selection;
   const std::vector<record::Row>& rows = store_->Rows();
@@ -608,7 +637,7 @@ RecordWindow::Added RecordWindow::Add(const record::Measurement& measurement) {
   }
   Refresh();
   const std::string error = store_->Add(measurement);
-  model_->Reload();
+  model_->Appended();
   ShowNextContext();  // the test plan's next point
   const int last = model_->rowCount() - 1;
   if (last < 0) return {};

@@ -52,6 +52,8 @@ class RecordModel : public QAbstractTableModel {
 
   // The store's rows changed (added, edited, deleted, picked up from another window).
   void Reload();
+  // The store added one row at the end (anything else: as Reload).
+  void Appended();
   // Why a row is not on disk, for its mark; forgotten once the row is saved.
   void SetNotSaved(const std::string& id, const QString& reason);
 
@@ -63,7 +65,11 @@ class RecordModel : public QAbstractTableModel {
   // The texts of a row's cells, made when the row is first shown.
   const std::vector<QString>& Cells(int row) const;
 
+  // Forgets why rows now saved were not.
+  void ForgetSaved();
+
   record::Store& store_;
+  std::size_t shown_ = 0;                            // the rows the view was told of
   QHash<QString, QString> notSaved_;                 // by row id
   mutable std::vector<std::vector<QString>> cells_;  // by row; empty: not made yet
 };
@@ -188,7 +194,8 @@ class RecordWindow : public QWidget {
   std::unique_ptr<record::PassportBook> passports_;
   std::unique_ptr<record::Store> store_;
   bool opened_ = false;
-  bool fitted_ = false;  // the columns have had their first widths
+  std::uint64_t changesShown_ = 0;  // the store's ChangesTaken() the rows were last drawn at
+  bool fitted_ = false;             // the columns have had their first widths
   RecordModel* model_;
   RecordTable* table_;
   QLabel* status_;
