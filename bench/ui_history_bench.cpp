@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "calc/extended.h"
@@ -44,20 +45,30 @@ bool Seed(const std::string& path) {
   return tgdelta::record::Journal(path).AppendAll(changes).empty();
 }
 
-void BM_SelectingARowShowsItsPoint(benchmark::State& state) {
-  QTemporaryDir data;
+// The record window open on the record of kRows rows written into `data`; none (the benchmark
+// skipped) when the record could not be written or read.
+std::unique_ptr<tgdelta::ui::RecordWindow> LargeRecordWindow(benchmark::State& state,
+                                                             const QTemporaryDir& data) {
   qputenv("XDG_DATA_HOME", data.path().toUtf8());
   if (!Seed(tgdelta::record::Journal::DefaultPath())) {
     state.SkipWithError("the record was not written");
-    return;
+    return nullptr;
   }
-  tgdelta::ui::RecordWindow window;
-  window.Open();
+  auto window = std::make_unique<tgdelta::ui::RecordWindow>();
+  window->Open();
   QApplication::processEvents();
-  if (window.Model()->rowCount() != static_cast<int>(kRows)) {
+  if (window->Model()->rowCount() != static_cast<int>(kRows)) {
     state.SkipWithError("the record was not read");
-    return;
+    return nullptr;
   }
+  return window;
+}
+
+void BM_SelectingARowShowsItsPoint(benchmark::State& state) {
+  QTemporaryDir data;
+  const std::unique_ptr<tgdelta::ui::RecordWindow> shown = LargeRecordWindow(state, data);
+  if (!shown) return;
+  tgdelta::ui::RecordWindow& window = *shown;
   tgdelta::ui::PointPane* pane = window.Pane();
   QAbstractItemModel* history = pane->HistoryView()->model();
   int row = static_cast<int>(kRows) - 1;
@@ -82,14 +93,9 @@ BENCHMARK(BM_SelectingARowShowsItsPoint)->Unit(benchmark::kMillisecond);
 
 void BM_AddingARowToALargeRecord(benchmark::State& state) {
   QTemporaryDir data;
-  qputenv("XDG_DATA_HOME", data.path().toUtf8());
-  if (!Seed(tgdelta::record::Journal::DefaultPath())) {
-    state.SkipWithError("the record was not written");
-    return;
-  }
-  tgdelta::ui::RecordWindow window;
-  window.Open();
-  QApplication::processEvents();
+  const std::unique_ptr<tgdelta::ui::RecordWindow> shown = LargeRecordWindow(state, data);
+  if (!shown) return;
+  tgdelta::ui::RecordWindow& window = *shown;
   window.Table()->selectionModel()->setCurrentIndex(
       window.Model()->index(static_cast<int>(kRows) - 1, 0),
       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
