@@ -10,29 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "large_record.h"
 #include "record/protocol.h"
 
 namespace {
 
-std::vector<tgdelta::record::Row> LargeRecord(std::size_t count) {
-  std::vector<tgdelta::record::Row> rows(count);
-  const char* const kPoints[] = {"CH", "CHL", "CL", "C1", "C2"};
+// The large record with what a protocol shows of each row besides: its id, temperature,
+// readings and assessment.
+std::vector<tgdelta::record::Row> ProtocolRecord(std::size_t count) {
+  std::vector<tgdelta::record::Row> rows = tgdelta::bench::LargeRecord(count);
   for (std::size_t i = 0; i < count; ++i) {
     tgdelta::record::Row& row = rows[i];
     row.id = std::to_string(1000000 + i);
-    const std::size_t day = i / 500;  // 500 rows a day
-    row.when = "20" + std::to_string(10 + day / 365 % 80) + "-" +
-               std::to_string(10 + day / 28 % 3) + "-" + std::to_string(10 + day % 18) +
-               "T10:00:00+03:00";
-    row.context.object = "Трансформатор Т-" + std::to_string(i / 5 % 100);
-    row.context.connection = kPoints[i % 5];
-    row.context.voltage = std::to_string(2 + i / 500 % 5 * 2);
     row.context.temperature = "23,5";
     row.measurement.twoPhase = i % 3 == 0;
     row.measurement.readings = {"0.012", "1000", row.measurement.twoPhase ? "0.0121" : "",
                                 row.measurement.twoPhase ? "1002" : ""};
-    row.measurement.tg = "0." + std::to_string(30 + i % 50);
-    row.measurement.cx = std::to_string(1000 + i % 37) + ".5";
     row.assessment = {"1000", "1.1", "табл. 1", "0.7"};
   }
   return rows;
@@ -46,7 +39,7 @@ long PeakKilobytes() {
 
 void WritingAProtocol(benchmark::State& state) {
   const std::vector<tgdelta::record::Row> rows =
-      LargeRecord(static_cast<std::size_t>(state.range(0)));
+      ProtocolRecord(static_cast<std::size_t>(state.range(0)));
   tgdelta::record::ProtocolInput input;
   input.record = &rows;
   for (std::size_t i = 0; i < rows.size(); ++i) input.chosen.push_back(i);

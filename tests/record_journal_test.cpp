@@ -27,6 +27,7 @@
 namespace tgdelta::record {
 namespace {
 
+using testing::ReadAll;
 using testing::ReadBytes;
 using testing::SampleRow;
 using testing::TempFolder;
@@ -302,19 +303,6 @@ TEST(RecordJournal, FilesOfOtherKinds) {
     EXPECT_NE(loaded.damage[i].reason.find(expected[i].second), std::string::npos)
         << loaded.damage[i].reason;
   }
-}
-
-// Reads everything a child wrote to the pipe until it closed it.
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
 }
 
 // A writer process: appends rows one after the other and reports the id of each row the journal

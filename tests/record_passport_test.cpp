@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <map>
 #include <random>
@@ -251,12 +250,7 @@ TEST(RecordPassports, KillNineNeverLosesASavedPassport) {
     int status = 0;
     ::waitpid(writer, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
-      told.append(buffer, static_cast<std::size_t>(n));
-    }
+    told += testing::ReadAll(pipe[0]);
     ::close(pipe[0]);
     for (std::size_t at = 0; told.find('\n', at) != std::string::npos;
          at = told.find('\n', at) + 1) {

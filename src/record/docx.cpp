@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "record/crc32.h"
+#include "record/utf16.h"
 #include "record/zip.h"
 
 namespace tgdelta::record::docx {
@@ -34,24 +35,6 @@ constexpr long kChartWidth = 5760000;
 constexpr long kChartHeight = 2880000;
 // The font for every script the protocol writes (Latin, Cyrillic, Greek).
 constexpr std::string_view kFont = "Times New Roman";
-
-void AppendCodePoint(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
@@ -728,8 +711,6 @@ Entry ReadEntry(std::string_view zip, std::string_view name) {
   return Entry{std::move(read.data), std::move(read.error)};
 }
 
-namespace {
-
 // Character data or an attribute value with its references replaced.
 std::string Unescaped(std::string_view text) {
   std::string out;
@@ -775,7 +756,7 @@ std::string Unescaped(std::string_view text) {
         c = c * (hex ? 16 : 10) + static_cast<std::uint32_t>(v);
       }
       if (ok && IsXmlChar(c))
-        AppendCodePoint(out, c);
+        AppendUtf8(out, c);
       else
         out += kReplacement;
     } else {
@@ -785,14 +766,6 @@ std::string Unescaped(std::string_view text) {
   }
   return out;
 }
-
-// One tag of the document: its name, attributes (as written), whether it closes or is empty.
-struct Tag {
-  std::string_view name;
-  std::string_view attributes;
-  bool closing = false;
-  bool empty = false;
-};
 
 // The value of the attribute `name` of a tag ("" when it has none), attributes in any order.
 std::string Attribute(std::string_view attributes, std::string_view name) {
@@ -818,6 +791,16 @@ std::string Attribute(std::string_view attributes, std::string_view name) {
   }
   return {};
 }
+
+namespace {
+
+// One tag of the document: its name, attributes (as written), whether it closes or is empty.
+struct Tag {
+  std::string_view name;
+  std::string_view attributes;
+  bool closing = false;
+  bool empty = false;
+};
 
 // A table being read: its caption, its rows so far and where in them the reading is.
 struct TableReading {

@@ -97,6 +97,13 @@ class Writer {
 // not UTF-8 and characters XML 1.0 cannot hold replaced by U+FFFD.
 std::string Escaped(std::string_view text);
 
+// Character data or an attribute value with its references replaced (a reference to a
+// character XML cannot hold becomes U+FFFD; an entity of its own is left as written).
+std::string Unescaped(std::string_view text);
+// The value of the attribute `name` among a tag's attributes (the tag's text after its name),
+// unescaped; "" when it has none.
+std::string Attribute(std::string_view attributes, std::string_view name);
+
 // Reading a document back (for the audit): the bytes of one entry of a zip file (stored or
 // deflated), or an error.
 struct Entry {

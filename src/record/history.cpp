@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "record/decimal.h"
+#include "record/utf16.h"
 
 namespace tgdelta::record {
 
@@ -48,24 +49,6 @@ char32_t Next(std::string_view text, std::size_t& i) {
   }
   i += length;
   return c;
-}
-
-void Append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 Decimal Hundred() {
@@ -129,7 +112,7 @@ bool WalkKey(std::string_view name, Each each) {
     if (blank) piece += ' ';
     blank = false;
     started = true;
-    Append(piece, Folded(c));
+    AppendUtf8(piece, Folded(c));
     if (!each(std::string_view(piece))) return false;
   }
   return true;

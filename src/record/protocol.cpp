@@ -40,95 +40,7 @@ constexpr SettingsKey kSettingsKeys[] = {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Reading our own XML back: the machine-readable part and the attributes of its rows.
-
-std::string Unescaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '&') {
-      out += text[i];
-      continue;
-    }
-    const std::size_t end = text.find(';', i);
-    if (end == std::string_view::npos || end - i > 12) {
-      out += text[i];
-      continue;
-    }
-    const std::string_view entity = text.substr(i + 1, end - i - 1);
-    std::uint32_t code = 0;
-    bool known = true;
-    if (entity == "lt") {
-      code = '<';
-    } else if (entity == "gt") {
-      code = '>';
-    } else if (entity == "amp") {
-      code = '&';
-    } else if (entity == "quot") {
-      code = '"';
-    } else if (entity == "apos") {
-      code = '\'';
-    } else if (entity.size() > 1 && entity[0] == '#') {
-      const bool hex = entity[1] == 'x' || entity[1] == 'X';
-      for (const char c : entity.substr(hex ? 2 : 1)) {
-        const int digit = c >= '0' && c <= '9'          ? c - '0'
-                          : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                        : -1;
-        if (digit < 0 || code > 0x10FFFF) {
-          known = false;
-          break;
-        }
-        code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-      }
-      if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) known = false;
-    } else {
-      known = false;
-    }
-    if (!known) {
-      out += text[i];
-      continue;
-    }
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    i = end;
-  }
-  return out;
-}
-
-// The value of attribute `name` in a start tag's text, unescaped; nullopt when it has none.
-std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
-  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-    if (at == 0 ||
-        (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n' && tag[at - 1] != '\r'))
-      continue;
-    std::size_t i = at + name.size();
-    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r'))
-      ++i;
-    if (i >= tag.size() || tag[i] != '=') continue;
-    ++i;
-    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r'))
-      ++i;
-    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
-    const std::size_t end = tag.find(tag[i], i + 1);
-    if (end == std::string_view::npos) return std::nullopt;
-    return Unescaped(tag.substr(i + 1, end - i - 1));
-  }
-  return std::nullopt;
-}
+// Reading our own XML back: the elements of a row of the machine-readable part.
 
 // The text of the child element `name` of a row's XML ("" for <name/> or none).
 std::string Child(std::string_view xml, std::string_view name) {
@@ -143,7 +55,7 @@ std::string Child(std::string_view xml, std::string_view name) {
     if (xml[start - 1] == '/') return {};
     const std::size_t end = xml.find("</" + std::string(name) + ">", start);
     if (end == std::string_view::npos) return {};
-    return Unescaped(xml.substr(start + 1, end - start - 1));
+    return docx::Unescaped(xml.substr(start + 1, end - start - 1));
   }
   return {};
 }
@@ -823,8 +735,11 @@ ProtocolRows ReadProtocolRows(std::string_view docxBytes) {
     return result;
   }
   const std::size_t rootEnd = xml.find('>', root);
-  const std::optional<std::string> language = Attribute(
-      xml.substr(root, rootEnd == std::string_view::npos ? 0 : rootEnd - root), "language");
+  // The root's attributes: its tag's text after "<protocol".
+  const std::size_t attributes = root + std::string_view("<protocol").size();
+  const std::string language = docx::Attribute(
+      xml.substr(attributes, rootEnd == std::string_view::npos ? 0 : rootEnd - attributes),
+      "language");
   const texts::Language lang =
       language == "ru" ? texts::Language::Russian : texts::Language::English;
   for (std::size_t at = xml.find("<row"); at != std::string_view::npos;
@@ -835,27 +750,28 @@ ProtocolRows ReadProtocolRows(std::string_view docxBytes) {
       result.error = "a row of its rows' part is cut short";
       return result;
     }
-    const std::string_view tag = xml.substr(at, tagEnd - at);
+    // The row's attributes: its tag's text after "<row".
+    const std::string_view tag = xml.substr(at + 4, tagEnd - at - 4);
     const std::string_view body = xml.substr(tagEnd + 1, end - tagEnd - 1);
     Row row;
-    const std::optional<std::string> number = Attribute(tag, "number");
-    const std::optional<std::string> mode = Attribute(tag, "mode");
-    const std::optional<std::string> co = Attribute(tag, "co");
-    const std::optional<std::string> r4 = Attribute(tag, "r4");
-    if (!number || !mode || !co || !r4 || (*mode != "one-phase" && *mode != "two-phase") ||
-        (*co != "50.7" && *co != "49.71") || (*r4 != "3183" && *r4 != "318.3")) {
+    const std::string number = docx::Attribute(tag, "number");
+    const std::string mode = docx::Attribute(tag, "mode");
+    const std::string co = docx::Attribute(tag, "co");
+    const std::string r4 = docx::Attribute(tag, "r4");
+    if (number.empty() || (mode != "one-phase" && mode != "two-phase") ||
+        (co != "50.7" && co != "49.71") || (r4 != "3183" && r4 != "318.3")) {
       result.error = "a row of its rows' part has no number or an unknown mode, Co or R4";
       return result;
     }
-    row.id = Attribute(tag, "id").value_or("");
-    row.measurement.twoPhase = *mode == "two-phase";
-    row.measurement.co50_7 = *co == "50.7";
-    row.measurement.r4_3183 = *r4 == "3183";
+    row.id = docx::Attribute(tag, "id");
+    row.measurement.twoPhase = mode == "two-phase";
+    row.measurement.co50_7 = co == "50.7";
+    row.measurement.r4_3183 = r4 == "3183";
     for (const RowField& f : kRowFields) FieldOf(row, f) = Child(body, f.name);
     result.cells.push_back(
-        LineCells(row, *number, Child(body, "previous"), Child(body, "cref-source"), lang));
+        LineCells(row, number, Child(body, "previous"), Child(body, "cref-source"), lang));
     result.rows.push_back(std::move(row));
-    result.numbers.push_back(*number);
+    result.numbers.push_back(number);
     at = end;
   }
   return result;

@@ -9,6 +9,9 @@
 
 namespace tgdelta::record {
 
+// Appends the UTF-8 form of the code point `c`.
+void AppendUtf8(std::string& out, char32_t c);
+
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string Narrow(std::u16string_view text);
 

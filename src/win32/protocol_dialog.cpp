@@ -38,27 +38,12 @@ struct SettingsDialog {
     accepted = true;
     done = true;
   }
-
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<SettingsDialog*>(CreatedWith(window, message, lParam));
-    if (self) {
-      if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        Guarded([&] { self->Accept(); });
-        return 0;
-      }
-      if ((message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) || message == WM_CLOSE) {
-        self->done = true;
-        return 0;
-      }
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
 };
 
 }  // namespace
 
 bool EditProtocolSettings(HWND owner, HFONT font, int dpi, record::ProtocolSettings& settings) {
-  if (!RegisterWindowClass(kProtocolSettingsClass, SettingsDialog::Proc)) return false;
+  if (!RegisterWindowClass(kProtocolSettingsClass, EditorProc<SettingsDialog>)) return false;
   const auto described = form::SettingsFields();
   const int count = static_cast<int>(described.size());
   SettingsDialog dialog;

@@ -11,6 +11,7 @@
 
 #include "form/record_window.h"
 #include "record/texts.h"
+#include "win32/dispatch.h"
 
 namespace tgdelta::win32 {
 
@@ -53,6 +54,24 @@ bool DialogKey(HWND window, MSG& message);
 // The object a window was created for (CreateWindowEx's last parameter), kept in the window's
 // user data from WM_NCCREATE on; nullptr before.
 void* CreatedWith(HWND window, UINT message, LPARAM lParam);
+
+// The window procedure of a modal editor created for an `Editor` (see CreatedWith): OK asks it
+// to Accept what was typed (which ends it when it takes it), Cancel and the close box end it.
+template <class Editor>
+LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = static_cast<Editor*>(CreatedWith(window, message, lParam));
+  if (self) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+      Guarded([&] { self->Accept(); });
+      return 0;
+    }
+    if ((message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) || message == WM_CLOSE) {
+      self->done = true;
+      return 0;
+    }
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
 
 // A window of class `cls` for `object` (see CreatedWith) with a caption and a client area of
 // that size, centred over `owner` and kept inside the screen's work area; hidden until run

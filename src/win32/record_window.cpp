@@ -116,27 +116,12 @@ struct RowEditor {
     accepted = true;
     done = true;
   }
-
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<RowEditor*>(CreatedWith(window, message, lParam));
-    if (self) {
-      if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        Guarded([&] { self->Accept(); });
-        return 0;
-      }
-      if ((message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) || message == WM_CLOSE) {
-        self->done = true;
-        return 0;
-      }
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
 };
 
 // Edits a row's context and optional figures in a small modal window of `owner`; returns
 // whether the operator accepted (the texts are then in `row`).
 bool EditRow(HWND owner, HFONT font, int dpi, int number, record::Row& row) {
-  if (!RegisterWindowClass(kRowEditorClass, RowEditor::Proc)) return false;
+  if (!RegisterWindowClass(kRowEditorClass, EditorProc<RowEditor>)) return false;
   const std::span<const form::RecordField> described = form::RowEditorFields();
   const int count = static_cast<int>(described.size());
   RowEditor editor;
